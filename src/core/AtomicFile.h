@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/FileError.h"
+
+// The system calls the atomic write makes, behind pointers so that tests can make each of them fail.
+// The shipped program never changes them.
+struct FileSysCalls {
+    int (*open)(const char* path, int flags, unsigned mode);
+    long (*write)(int fd, const void* buf, unsigned long n);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+    int (*fsyncDir)(int fd);
+};
+FileSysCalls& ActiveFileSysCalls();
+const FileSysCalls& RealFileSysCalls();
+
+// The one write path for user data: writes a temporary file beside the target, flushes it to disk, renames
+// it over the target and flushes the folder. On failure the old file is untouched, the temporary file is
+// removed, and the error names the target and the reason.
+MaybeError WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes);
+
+// Copies a file byte for byte through the same path.
+MaybeError CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);
+
+enum class ReadStatus { Ok, Missing, Failed };
+struct ReadResult {
+    ReadStatus status = ReadStatus::Missing;
+    std::string bytes;
+    FileError error;  // set when status is Failed
+};
+// Reads a whole file. A missing file is not an error for the callers (they treat it as empty).
+ReadResult ReadWholeFile(const std::filesystem::path& path);
