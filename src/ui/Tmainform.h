@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "categories/CategoryList.h"
+#include "categories/CategoryPictures.h"
+#include "core/DayPage.h"
+#include "core/Dates.h"
+#include "core/Folders.h"
+#include "core/IniFile.h"
+#include "core/Settings.h"
+#include "core/Totals.h"
+
+class QLabel;
+class QMenu;
+class QAction;
+class QToolButton;
+class DayPageView;
+class DayPageModel;
+
+// The main window: owns the shared state (folders, settings, category list and pictures, shown date, day
+// page) that the other windows read.
+class Tmainform : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tmainform(Folders folders, QWidget* parent = nullptr);
+    ~Tmainform() override;
+
+    // The start-up steps; false when the program must end (the user has been told why).
+    bool FormCreate();
+
+    const Folders& folders() const { return folders_; }
+    Settings& settings() { return settings_; }
+    IniFile& ini() { return ini_; }
+    const CategoryList& categories() const { return categories_; }
+    const CategoryPictures& pictures() const { return pictures_; }
+    Date shownDate() const { return shownDate_; }
+    DayPage& page();
+    bool expenseOnly() const;
+
+    // Saves the shown page; a failure is told to the user and returns false.
+    bool SavePage();
+    // Loads the shown date's page; a failure is told and the page stays.
+    bool LoadPage();
+    // Save, load again, both totals: what reports do before they read the files.
+    bool SaveAndReloadPage();
+    // The day move: save, set the date, load, day total, month total, date label.
+    void ShowPage(Date newDate);
+    void ShowDayTotal();
+    void ShowMonthTotal();
+    void ShowDateLabel();
+    // Loads setting.dat again and sets every row's picture.
+    void ReloadCategories();
+    void ShowCategoryPictures();
+    // Ends the program without the closing steps (after a restore).
+    void EndWithoutClosing();
+
+    QLabel* labelDate() const { return labeldate_; }
+    QLabel* labelDay() const { return Labelday_; }
+    QLabel* labelSub() const { return labelsub_; }
+    DayPageView* grid() const { return maingrid_; }
+    QMenu* mainMenu() const { return mainMenu_; }
+
+public slots:
+    void SpeedButton1Click();  // previous day
+    void SpeedButton2Click();  // next day
+    void SpeedButton9Click();  // today
+    void SpeedButton4Click();  // calendar
+    void SpeedButton7Click();  // category editor
+    void SpeedButton8Click();  // month summary
+    void N9Click();            // closing day
+    void N13Click();           // expense-only mode
+    void NewRowClick();
+    void DeleteRowClick();     // main menu / Delete key variant
+    void CopyClick();
+    void PasteClick();
+    void MonthGraphClick();
+    void CsvExportClick();
+    void PrintClick();
+    void SearchClick();
+    void BackupClick();
+    void RestoreClick();
+    void CalculatorClick();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void FormClose();
+    void CommitEdit();
+    bool TellFileError(const MaybeError& err);
+
+    Folders folders_;
+    Settings settings_;
+    IniFile ini_;
+    CategoryList categories_;
+    CategoryPictures pictures_;
+    Date shownDate_{};
+    QImage imagemain_;
+    bool closed_ = false;
+    bool ending_ = false;
+
+    DayPageModel* model_ = nullptr;
+    DayPageView* maingrid_ = nullptr;
+    QLabel* labeldate_ = nullptr;
+    QLabel* Labelday_ = nullptr;
+    QLabel* labelsub_ = nullptr;
+    QMenu* mainMenu_ = nullptr;
+    QAction* expenseOnlyAction_ = nullptr;
+};
+
+// The one main window (set while it exists).
+Tmainform* mainform();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// A temporary folder removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+private:
+    std::filesystem::path path_;
+};
+
+// Points XDG_DATA_HOME and XDG_RUNTIME_DIR at a fresh temporary folder for the test's lifetime, so nothing
+// touches the real user folder. userDir() is the program's user folder under it.
+class TestUserEnv {
+public:
+    explicit TestUserEnv(bool installSettingDat = true);
+    ~TestUserEnv();
+    std::filesystem::path root() const { return dir_.path(); }
+    std::filesystem::path userDir() const;
+    std::filesystem::path dataDir() const { return userDir() / "data"; }
+private:
+    TempDir dir_;
+    std::string oldData_, oldRuntime_;
+    bool hadData_ = false, hadRuntime_ = false;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& p);
+void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
+// UTF-8 literal to CP932 bytes (test fixtures are written in UTF-8 source).
+std::string Sj(const std::string& utf8);
