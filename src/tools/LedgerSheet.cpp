@@ -10,7 +10,8 @@ namespace {
 // The program's fixed texts, written here in UTF-8 and held as CP932 like all other text.
 std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
 
-std::string TotalText(Money total, bool overflow) { return overflow ? Sjis("桁あふれ") : FormatGrouped0(total); }
+// A sum that left the 64-bit range shows as the day and month totals show it, never as a wrapped figure.
+std::string TotalText(Money total, bool overflow) { return overflow ? std::string("---") : FormatGrouped0(total); }
 
 }  // namespace
 

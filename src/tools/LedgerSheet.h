@@ -19,7 +19,7 @@ struct LedgerSheet {
     std::vector<Row> rows;  // rows[0] is the heading row, the last one the totals row
     Money expenseTotal = 0;
     Money incomeTotal = 0;
-    // A total left the 64-bit range; the totals row then says so instead of showing a wrong figure.
+    // A total left the 64-bit range; the totals row then shows "---" instead of a wrong figure.
     bool expenseOverflow = false;
     bool incomeOverflow = false;
 };

@@ -123,6 +123,10 @@ int TKiriSGridPrinter::MmToPixelsX(double mm) const { return Round(mm / kMmPerIn
 
 int TKiriSGridPrinter::MmToPixelsY(double mm) const { return Round(mm / kMmPerInch * printerDpiY_ * scaleY_); }
 
+int TKiriSGridPrinter::ScreenToDeviceX(double px) const { return Round(px * ratioX_ * scaleX_); }
+
+int TKiriSGridPrinter::ScreenToDeviceY(double px) const { return Round(px * ratioY_ * scaleY_); }
+
 void TKiriSGridPrinter::PrepareSurface() {
     QPainter& p = *canvas_;
     p.setPen(QPen(Qt::black));

@@ -111,6 +111,9 @@ public:
     // Millimetres as device pixels of the current surface.
     int MmToPixelsX(double mm) const;
     int MmToPixelsY(double mm) const;
+    // A length in the grid's screen pixels as device pixels of the current surface.
+    int ScreenToDeviceX(double px) const;
+    int ScreenToDeviceY(double px) const;
 
     int ColPage() const { return colPage_; }
     int RowPage() const { return rowPage_; }

@@ -1,0 +1,247 @@
+#include "ui/Tprintform.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "ui/Dialogs.h"
+#include "ui/TextCodec.h"
+
+namespace {
+
+constexpr int kWidth = 818;
+constexpr int kHeight = 496;
+constexpr int kMaxHeight = 560;
+constexpr int kColumnWidths[LedgerSheet::kColumns] = {85, 85, 85, 85, 85, 253};
+constexpr int kRowHeight = 24;
+// The sheet is laid out in pixels of a 96-dpi screen, the size its 9-point font was fitted to; the preview
+// picture is drawn at that resolution as well, so page, table and text keep their proportions everywhere.
+constexpr int kSheetDpi = 96;
+constexpr int kCellInset = 3;
+
+QFont SheetFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+    font.setPointSize(9);
+    return font;
+}
+
+QPushButton* BarButton(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    b->setMinimumSize(96, 28);
+    return b;
+}
+
+// What a print dialog can change that the preview depends on.
+struct PageKey {
+    int dpiX, dpiY, width, height;
+    bool operator==(const PageKey&) const = default;
+};
+PageKey KeyOf(QPrinter& p) { return {p.logicalDpiX(), p.logicalDpiY(), p.width(), p.height()}; }
+
+}  // namespace
+
+Tprintform::Tprintform(QWidget* parent) : QDialog(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    setWindowTitle(QStringLiteral("印刷プレビュー"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setModal(true);
+    resize(kWidth, kHeight);
+    setMaximumSize(kWidth, kMaxHeight);
+
+    button1_ = BarButton(QStringLiteral("前のページ"), this);
+    button2_ = BarButton(QStringLiteral("次のページ"), this);
+    button5_ = BarButton(QStringLiteral("プリンタ設定"), this);
+    button3_ = BarButton(QStringLiteral("印刷"), this);
+    button4_ = BarButton(QStringLiteral("閉じる"), this);
+    connect(button1_, &QPushButton::clicked, this, &Tprintform::Button1Click);
+    connect(button2_, &QPushButton::clicked, this, &Tprintform::Button2Click);
+    connect(button5_, &QPushButton::clicked, this, &Tprintform::Button5Click);
+    connect(button3_, &QPushButton::clicked, this, &Tprintform::Button3Click);
+    connect(button4_, &QPushButton::clicked, this, &Tprintform::Button4Click);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 6);
+    bar->setSpacing(6);
+    bar->addWidget(button1_);
+    bar->addWidget(button2_);
+    bar->addSpacing(18);
+    bar->addWidget(button5_);
+    bar->addWidget(button3_);
+    bar->addStretch(1);
+    bar->addWidget(button4_);
+
+    // The page lies on a grey desk, centred, with a soft shadow.
+    image1_ = new QLabel;
+    image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* shadow = new QGraphicsDropShadowEffect(image1_);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(2, 3);
+    shadow->setColor(QColor(0, 0, 0, 110));
+    image1_->setGraphicsEffect(shadow);
+    auto* desk = new QWidget;
+    desk->setAutoFillBackground(true);
+    QPalette deskColours = desk->palette();
+    deskColours.setColor(QPalette::Window, QColor(0x8a, 0x8d, 0x91));
+    desk->setPalette(deskColours);
+    auto* deskLayout = new QVBoxLayout(desk);
+    deskLayout->setContentsMargins(12, 12, 12, 12);
+    deskLayout->addWidget(image1_, 0, Qt::AlignHCenter | Qt::AlignTop);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidget(desk);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(bar);
+    layout->addWidget(scroll_, 1);
+
+    grid_.font = SheetFont();
+    grid_.screenDpiX = grid_.screenDpiY = kSheetDpi;
+    SetLedger(LedgerSheet{});
+
+    gridPrinter_.SetPrinter(printer_.get());
+    gridPrinter_.SetTargetGrid(&grid_);
+    gridPrinter_.SetTopMargin(20);
+    gridPrinter_.SetMojiTop(3);
+    gridPrinter_.SetMojiLeft(3);
+    gridPrinter_.OnEndPage = [this](TKiriSGridPrinter& sender) { KiriSGridPrinter1EndPage(sender); };
+    gridPrinter_.OnDrawCell = [this](int col, int row, const QRect& rect) { KiriSGridPrinter1DrawCell(col, row, rect); };
+}
+
+Tprintform::~Tprintform() = default;
+
+void Tprintform::SetLedger(const LedgerSheet& sheet) {
+    const int rows = std::max<int>(static_cast<int>(sheet.rows.size()), 1);
+    QFont font = grid_.font;
+    grid_ = PrintGrid{};
+    grid_.font = font;
+    grid_.screenDpiX = grid_.screenDpiY = kSheetDpi;
+    grid_.Resize(LedgerSheet::kColumns, rows);
+    grid_.fixedRows = 1;
+    grid_.fixedCols = 0;
+    for (int c = 0; c < LedgerSheet::kColumns; ++c) grid_.colWidths[c] = kColumnWidths[c];
+    for (int r = 0; r < static_cast<int>(sheet.rows.size()); ++r)
+        for (int c = 0; c < LedgerSheet::kColumns; ++c) grid_.SetCell(c, r, FromCp932(sheet.rows[r][c]));
+    title_ = FromCp932(sheet.title);
+    printer_->setDocName(title_);
+}
+
+void Tprintform::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!centred_) {
+        centred_ = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    FormShow();
+}
+
+void Tprintform::FormShow() {
+    const LedgerSheet::Row headings = LedgerHeadings();
+    for (int c = 0; c < LedgerSheet::kColumns; ++c) grid_.SetCell(c, 0, FromCp932(headings[c]));
+    ShowPreview();
+}
+
+void Tprintform::ShowPreview() {
+    gridPrinter_.PreviewTo(page_);
+    ShowPicture();
+    UpdateButtons();
+}
+
+void Tprintform::ShowPicture() {
+    image1_->setPixmap(QPixmap::fromImage(page_));
+    image1_->setFixedSize(page_.size());
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void Tprintform::UpdateButtons() {
+    const int page = gridPrinter_.PageNumber();
+    button1_->setEnabled(page != 1);
+    button2_->setEnabled(page != gridPrinter_.PageCount());
+}
+
+void Tprintform::Button1Click() {
+    gridPrinter_.PrevPage();
+    ShowPicture();
+    UpdateButtons();
+}
+
+void Tprintform::Button2Click() {
+    gridPrinter_.NextPage();
+    ShowPicture();
+    UpdateButtons();
+}
+
+void Tprintform::Button5Click() {
+    if (!AppDialogs().PageSetupDialog(this, printer_.get())) return;
+    ShowPreview();
+}
+
+void Tprintform::Button3Click() {
+    // Without a configured printer the job goes to a PDF file; offer one named after the month.
+    if (printer_->outputFormat() == QPrinter::PdfFormat &&
+        (printer_->outputFileName().isEmpty() || printer_->outputFileName() == offeredPdf_)) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+        offeredPdf_ = QDir(folder).filePath(title_ + QStringLiteral(".pdf"));
+        printer_->setOutputFileName(offeredPdf_);
+    }
+    const PageKey before = KeyOf(*printer_);
+    if (!AppDialogs().PrintDialog(this, printer_.get())) return;
+    {
+        QPainter job;
+        if (job.begin(printer_.get())) {
+            gridPrinter_.PrintAll(job);
+            job.end();
+        }
+    }
+    // Another printer or paper was chosen: the preview follows it from page 1.
+    if (!(KeyOf(*printer_) == before)) ShowPreview();
+}
+
+void Tprintform::Button4Click() { reject(); }
+
+void Tprintform::KiriSGridPrinter1EndPage(TKiriSGridPrinter& sender) {
+    QPainter& p = *sender.Canvas();
+    const QFontMetrics fm = p.fontMetrics();
+    p.drawText(QPoint(sender.MmToPixelsX(sender.LeftMargin()), sender.MmToPixelsY(10) + fm.ascent()), title_);
+
+    const QString number = QStringLiteral("%1/%2").arg(sender.PageNumber()).arg(sender.PageCount());
+    const int right = sender.SurfaceSize().width() - sender.MmToPixelsX(sender.RightMargin());
+    const int top = sender.SurfaceSize().height() - sender.MmToPixelsY(sender.BottomMargin());
+    p.drawText(QPoint(right - fm.horizontalAdvance(number), top + fm.ascent()), number);
+}
+
+void Tprintform::KiriSGridPrinter1DrawCell(int aCol, int aRow, const QRect& rect) {
+    QPainter& p = *gridPrinter_.Canvas();
+    // The inset is 3 pixels of the sheet, so the paper keeps the preview's proportions.
+    const int dx = gridPrinter_.ScreenToDeviceX(kCellInset), dy = gridPrinter_.ScreenToDeviceY(kCellInset);
+    const QRect inner(rect.left() + dx, rect.top() + dy, rect.width() - 2 * dx, rect.height() - 2 * dy);
+    if (inner.width() <= 0 || inner.height() <= 0) return;
+    const bool amount =
+        aRow > 0 && (aCol == LedgerSheet::kExpense || aCol == LedgerSheet::kIncome);
+    p.save();
+    p.setClipRect(inner, Qt::IntersectClip);
+    p.drawText(inner, (amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
+               grid_.Cell(aCol, aRow));
+    p.restore();
+}

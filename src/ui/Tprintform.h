@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+
+#include "tools/LedgerSheet.h"
+#include "tools/TKiriSGridPrinter.h"
+
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QScrollArea;
+
+// The print preview of the month ledger: one page at a time from a hidden six-column sheet, printed through
+// the grid page printer on the chosen printer (a CUPS printer, or a PDF file).
+class Tprintform : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tprintform(QWidget* parent = nullptr);
+    ~Tprintform() override;
+
+    // Fills the hidden sheet and the title; the next opening starts at page 1.
+    void SetLedger(const LedgerSheet& sheet);
+
+    const PrintGrid& StringGrid1() const { return grid_; }
+    TKiriSGridPrinter& KiriSGridPrinter1() { return gridPrinter_; }
+    QPrinter& Printer() { return *printer_; }
+    const QString& Title() const { return title_; }
+    // The picture of the current page, as the scrolling area shows it.
+    const QImage& PagePicture() const { return page_; }
+    QLabel* Image1() const { return image1_; }
+    QScrollArea* ScrollBox() const { return scroll_; }
+    QPushButton* Button1() const { return button1_; }  // 前のページ
+    QPushButton* Button2() const { return button2_; }  // 次のページ
+    QPushButton* Button3() const { return button3_; }  // 印刷
+    QPushButton* Button4() const { return button4_; }  // 閉じる
+    QPushButton* Button5() const { return button5_; }  // プリンタ設定
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void FormShow();
+    // Lays the sheet out for the printer, draws page 1 and shows it.
+    void ShowPreview();
+    void ShowPicture();
+    void UpdateButtons();
+    void KiriSGridPrinter1EndPage(TKiriSGridPrinter& sender);
+    void KiriSGridPrinter1DrawCell(int aCol, int aRow, const QRect& rect);
+
+    std::unique_ptr<QPrinter> printer_;
+    PrintGrid grid_;
+    TKiriSGridPrinter gridPrinter_;
+    QString title_;
+    QString offeredPdf_;  // the PDF file name last offered, replaced when the month changes
+    QImage page_;
+    bool centred_ = false;
+
+    QPushButton* button1_;
+    QPushButton* button2_;
+    QPushButton* button5_;
+    QPushButton* button3_;
+    QPushButton* button4_;
+    QScrollArea* scroll_;
+    QLabel* image1_;
+};
