@@ -1,0 +1,165 @@
+#include "core/Amount.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' '; }
+
+}  // namespace
+
+std::optional<Money> ParseAmount(std::string_view t) {
+    size_t i = 0, n = t.size();
+    while (i < n && IsBlank(t[i])) ++i;
+    while (n > i && IsBlank(t[n - 1])) --n;
+    if (i >= n) return std::nullopt;
+    bool neg = false;
+    if (t[i] == '+' || t[i] == '-') { neg = t[i] == '-'; ++i; }
+    std::string digits;   // significant digits without leading zeros
+    long long exp10 = 0;  // value = digits * 10^exp10
+    bool any = false;
+    while (i < n && t[i] >= '0' && t[i] <= '9') {
+        any = true;
+        if (!(digits.empty() && t[i] == '0')) digits += t[i];
+        ++i;
+    }
+    if (i < n && t[i] == '.') {
+        ++i;
+        while (i < n && t[i] >= '0' && t[i] <= '9') {
+            any = true;
+            if (!(digits.empty() && t[i] == '0')) digits += t[i];
+            --exp10;
+            ++i;
+        }
+    }
+    if (!any) return std::nullopt;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool eneg = false;
+        if (i < n && (t[i] == '+' || t[i] == '-')) { eneg = t[i] == '-'; ++i; }
+        if (i >= n || t[i] < '0' || t[i] > '9') return std::nullopt;
+        long long e = 0;
+        while (i < n && t[i] >= '0' && t[i] <= '9') {
+            if (e < 100000) e = e * 10 + (t[i] - '0');
+            ++i;
+        }
+        exp10 += eneg ? -e : e;
+    }
+    if (i != n) return std::nullopt;
+    if (digits.empty()) return Money{0};
+    // Scale to 1/10000 units: shift = exp10 + 4 decimal places.
+    long long shift = exp10 + 4;
+    long long intLen = static_cast<long long>(digits.size()) + shift;  // digits before the unit point
+    if (intLen > 19) return std::nullopt;
+    unsigned long long v = 0;
+    const unsigned long long kMax = static_cast<unsigned long long>(std::numeric_limits<Money>::max());
+    for (long long k = 0; k < intLen; ++k) {
+        int d = k < static_cast<long long>(digits.size()) ? digits[k] - '0' : 0;
+        if (v > (kMax + 1 - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    // Round half away from zero on the first dropped digit.
+    long long firstDropped = intLen < 0 ? -1 : intLen;
+    if (firstDropped >= 0 && firstDropped < static_cast<long long>(digits.size()) && digits[firstDropped] >= '5') ++v;
+    if (!neg && v > kMax) return std::nullopt;
+    if (neg && v > kMax + 1) return std::nullopt;
+    return neg ? static_cast<Money>(0 - v) : static_cast<Money>(v);
+}
+
+Money AmountValue(std::string_view text) { return ParseAmount(text).value_or(0); }
+
+double AmountToNumber(std::string_view text) {
+    auto v = ParseAmount(text);
+    if (!v) {
+        // Too large for the fixed-point range but still a number: read it as a double.
+        std::string s(text);
+        size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+        if (a == std::string::npos) return 0;
+        s = s.substr(a, b - a + 1);
+        if (s.find_first_not_of("+-0123456789.eE") != std::string::npos) return 0;
+        char* end = nullptr;
+        double d = std::strtod(s.c_str(), &end);
+        return (end && *end == '\0' && std::isfinite(d)) ? d : 0;
+    }
+    return static_cast<double>(*v) / kMoneyScale;
+}
+
+bool IsWholeNumber(std::string_view text, std::int32_t* value) {
+    size_t i = 0, n = text.size();
+    if (n == 0) return false;
+    bool neg = false;
+    if (text[0] == '+' || text[0] == '-') { neg = text[0] == '-'; ++i; }
+    if (i >= n) return false;
+    long long v = 0;
+    for (; i < n; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + (text[i] - '0');
+        if (v > 2147483648LL) return false;
+    }
+    if (neg) v = -v;
+    if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min()) return false;
+    if (value) *value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+std::int32_t WholeNumberOr0(std::string_view text) {
+    std::int32_t v = 0;
+    return IsWholeNumber(text, &v) ? v : 0;
+}
+
+bool CheckedAdd(Money& a, Money b) {
+    Money r;
+    if (__builtin_add_overflow(a, b, &r)) return false;
+    a = r;
+    return true;
+}
+
+namespace {
+
+std::string Group(unsigned long long whole) {
+    std::string s = std::to_string(whole);
+    std::string out;
+    int cnt = 0;
+    for (auto it = s.rbegin(); it != s.rend(); ++it) {
+        if (cnt && cnt % 3 == 0) out.insert(out.begin(), ',');
+        out.insert(out.begin(), *it);
+        ++cnt;
+    }
+    return out;
+}
+
+unsigned long long Magnitude(Money v) {
+    return v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+}
+
+}  // namespace
+
+std::string FormatGrouped2(Money value) {
+    unsigned long long m = Magnitude(value);
+    // Round to hundredths, half away from zero.
+    unsigned long long cents = m / 100 + ((m % 100) >= 50 ? 1 : 0);
+    std::string out = Group(cents / 100);
+    unsigned frac = static_cast<unsigned>(cents % 100);
+    if (frac) {
+        out += '.';
+        out += static_cast<char>('0' + frac / 10);
+        if (frac % 10) out += static_cast<char>('0' + frac % 10);
+    }
+    return out;
+}
+
+std::string FormatTotal(Money value) {
+    std::string s = "\xC2\xA5" + FormatGrouped2(value);  // ¥
+    if (value < 0) s = "\xE2\x96\xB2 " + s;               // ▲
+    return s;
+}
+
+std::string FormatGrouped0(Money value) {
+    unsigned long long m = Magnitude(value);
+    unsigned long long whole = m / kMoneyScale + ((m % kMoneyScale) >= kMoneyScale / 2 ? 1 : 0);
+    std::string s = Group(whole);
+    if (value < 0 && whole != 0) s = "-" + s;
+    return s;
+}

@@ -1,0 +1,123 @@
+#include "core/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int RealOpen(const char* path, int flags, unsigned mode) { return ::open(path, flags, static_cast<mode_t>(mode)); }
+long RealWrite(int fd, const void* buf, unsigned long n) { return ::write(fd, buf, n); }
+int RealFsync(int fd) { return ::fsync(fd); }
+int RealClose(int fd) { return ::close(fd); }
+int RealRename(const char* from, const char* to) { return ::rename(from, to); }
+
+const FileSysCalls kReal{RealOpen, RealWrite, RealFsync, RealClose, RealRename, RealFsync};
+FileSysCalls gActive = kReal;
+
+std::string PathString(const std::filesystem::path& p) { return p.string(); }
+
+}  // namespace
+
+FileError MakeFileError(const std::string& path, int err) { return FileError{path, std::strerror(err)}; }
+
+FileSysCalls& ActiveFileSysCalls() { return gActive; }
+const FileSysCalls& RealFileSysCalls() { return kReal; }
+
+MaybeError WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes) {
+    const FileSysCalls& sys = gActive;
+    const std::string targetStr = PathString(target);
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    const std::string tmp = PathString(dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid())));
+
+    // Keep the permissions of the file being replaced; new files are private to the user.
+    unsigned mode = 0600;
+    struct stat st {};
+    if (::stat(targetStr.c_str(), &st) == 0) mode = st.st_mode & 07777;
+
+    int fd = sys.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) return MakeFileError(targetStr, errno);
+
+    auto fail = [&](int err, bool closeFd) -> MaybeError {
+        if (closeFd) RealFileSysCalls().close(fd);
+        ::unlink(tmp.c_str());
+        return MakeFileError(targetStr, err);
+    };
+
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        long n = sys.write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno, true);
+        }
+        if (n == 0) return fail(EIO, true);
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (sys.fsync(fd) != 0) return fail(errno, true);
+    if (sys.close(fd) != 0) return fail(errno, false);
+    if (sys.rename(tmp.c_str(), targetStr.c_str()) != 0) return fail(errno, false);
+
+    int dfd = ::open(PathString(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        int rc = sys.fsyncDir(dfd);
+        int err = errno;
+        ::close(dfd);
+        // The new content is in place; a folder that cannot be flushed may not survive a power cut.
+        if (rc != 0) return MakeFileError(targetStr, err);
+    }
+    return std::nullopt;
+}
+
+ReadResult ReadWholeFile(const std::filesystem::path& path) {
+    ReadResult r;
+    const std::string ps = PathString(path);
+    int fd = ::open(ps.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            r.status = ReadStatus::Missing;
+        } else {
+            r.status = ReadStatus::Failed;
+            r.error = MakeFileError(ps, errno);
+        }
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        r.status = ReadStatus::Failed;
+        r.error = MakeFileError(ps, EISDIR);
+        return r;
+    }
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            r.status = ReadStatus::Failed;
+            r.error = MakeFileError(ps, err);
+            r.bytes.clear();
+            return r;
+        }
+        if (n == 0) break;
+        r.bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    r.status = ReadStatus::Ok;
+    return r;
+}
+
+MaybeError CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to) {
+    ReadResult r = ReadWholeFile(from);
+    if (r.status == ReadStatus::Missing) return MakeFileError(PathString(from), ENOENT);
+    if (r.status == ReadStatus::Failed) return r.error;
+    return WriteFileAtomic(to, r.bytes);
+}

@@ -1,0 +1,55 @@
+#include "TestEnv.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/Cp932.h"
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "mimosa-test-XXXXXX").string();
+    char* p = mkdtemp(tmpl.data());
+    path_ = p ? fs::path(p) : fs::temp_directory_path();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+TestUserEnv::TestUserEnv(bool installSettingDat) {
+    if (const char* v = std::getenv("XDG_DATA_HOME")) { hadData_ = true; oldData_ = v; }
+    if (const char* v = std::getenv("XDG_RUNTIME_DIR")) { hadRuntime_ = true; oldRuntime_ = v; }
+    setenv("XDG_DATA_HOME", (dir_.path() / "share").c_str(), 1);
+    fs::create_directories(dir_.path() / "run");
+    setenv("XDG_RUNTIME_DIR", (dir_.path() / "run").c_str(), 1);
+    if (installSettingDat) {
+        fs::create_directories(userDir());
+        fs::copy_file(fs::path(MIMOSA_ASSETS) / "setting.dat", userDir() / "setting.dat");
+    }
+}
+
+TestUserEnv::~TestUserEnv() {
+    if (hadData_) setenv("XDG_DATA_HOME", oldData_.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (hadRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+}
+
+fs::path TestUserEnv::userDir() const { return dir_.path() / "share" / "QMW" / "mimosa_ledger2"; }
+
+std::string ReadFileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFileBytes(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string Sj(const std::string& utf8) { return Utf8ToCp932(utf8).value_or("?"); }
