@@ -1,0 +1,50 @@
+#include <QFile>
+
+#include "core/MonthFile.h"
+#include "tools/CsvExport.h"
+#include "ui/Commands.h"
+#include "ui/Dialogs.h"
+#include "ui/TextCodec.h"
+#include "ui/Tmainform.h"
+#include "ui/Tsaveform.h"
+
+namespace {
+
+void TellFileError(Tmainform& main, const FileError& e) {
+    AppDialogs().Tell(&main, QStringLiteral("error"),
+                      QStringLiteral("ファイル %1 を読み書きできませんでした。\n理由: %2")
+                          .arg(QString::fromStdString(e.path), QString::fromStdString(e.reason)),
+                      Dialogs::Icon::Error);
+}
+
+// The rows of the shown accounting month as the chosen mode writes them, to a file the user names.
+void ExportShownMonth(Tmainform& main) {
+    const Settings& s = main.settings();
+    const AccountingPeriod period = PeriodOf(main.shownDate(), s.closingDay, s.sime15before);
+    std::vector<std::string> lines;
+    if (MaybeError err = LoadPeriodLines(main.folders().data, period, s.closingDay, lines)) {
+        // A month that cannot be read whole is not exported in part.
+        TellFileError(main, *err);
+        return;
+    }
+
+    const QString startPath = QFile::decodeName((main.folders().user / ExportFileName(period)).string().c_str());
+    Tsaveform* form = saveform(&main);
+    form->SetMessage(FromUtf8(ExportMessage(period)));
+    const int mode = form->Execute();
+    if (mode < 1 || mode > 3) return;
+
+    const std::vector<std::string> rows = ConvertExportRows(lines, static_cast<ExportMode>(mode), main.categories());
+    const QString target = AppDialogs().SaveFileName(&main, QStringLiteral("名前を付けて保存"), startPath,
+                                                     QStringLiteral("CSVファイル(*.csv)"));
+    if (target.isEmpty()) return;
+    if (MaybeError err = WriteExportFile(QFile::encodeName(target).toStdString(), rows)) TellFileError(main, *err);
+}
+
+}  // namespace
+
+// The main window has saved and reloaded the shown page before this runs.
+void RunCsvExport(Tmainform& main) {
+    ExportShownMonth(main);
+    main.LoadPage();
+}

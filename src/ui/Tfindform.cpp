@@ -1,0 +1,78 @@
+#include "ui/Tfindform.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "ui/Dialogs.h"
+#include "ui/TextCodec.h"
+#include "ui/Tmainform.h"
+
+namespace {
+constexpr int kWidth = 370;
+constexpr int kHeight = 150;
+}  // namespace
+
+Tfindform::Tfindform(Tmainform& main)
+    : SkinnedDialog(&main, kWidth, kHeight, QStringLiteral("検索")), main_(main) {
+    setModal(false);
+    auto* label = new QLabel(QStringLiteral("検索する文字列:"), this);
+    label->setGeometry(24, 48, 110, 24);
+    edit_ = new QLineEdit(this);
+    edit_->setGeometry(134, 48, kWidth - 158, 24);
+
+    findNext_ = new QPushButton(QStringLiteral("次を検索"), this);
+    close_ = new QPushButton(QStringLiteral("閉じる"), this);
+    findNext_->setGeometry(kWidth - 228, 92, 100, 28);
+    close_->setGeometry(kWidth - 120, 92, 96, 28);
+    findNext_->setDefault(true);
+    findNext_->setEnabled(false);
+
+    connect(edit_, &QLineEdit::textChanged, this, [this](const QString& t) { findNext_->setEnabled(!t.isEmpty()); });
+    connect(findNext_, &QPushButton::clicked, this, &Tfindform::FindDialog1Find);
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::finished, this, &Tfindform::FindDialog1Close);
+}
+
+void Tfindform::Find1Click() {
+    show();
+    raise();
+    activateWindow();
+    edit_->setFocus();
+    const Folders& f = main_.folders();
+    std::vector<FileError> errors = session_.Open(f.data, f.user / "~searchindex.tmp");
+    if (!errors.empty()) {
+        QString text = QStringLiteral("次のファイルを読み込めなかったため、検索の対象になりません。");
+        for (const FileError& e : errors) {
+            text += QStringLiteral("\n") + QString::fromStdString(e.path) + QStringLiteral(": ") +
+                    QString::fromStdString(e.reason);
+        }
+        AppDialogs().Tell(this, QStringLiteral("警告"), text, Dialogs::Icon::Warning);
+    }
+}
+
+void Tfindform::FindDialog1Find() {
+    const QString text = edit_->text();
+    std::optional<std::string> bytes = ToCp932(text);
+    if (!bytes) {
+        AppDialogs().Tell(this, QStringLiteral("error"), UnencodableTextMessage(), Dialogs::Icon::Error);
+        return;
+    }
+    SearchSession::Outcome outcome = session_.FindNext(*bytes, [this](Date d) {
+        main_.ShowPage(d);
+        return main_.shownDate() == d;
+    });
+    if (outcome == SearchSession::Outcome::NotFound) {
+        AppDialogs().Tell(this, QStringLiteral("検索結果"), text + QStringLiteral(" は見つかりませんでした。"),
+                          Dialogs::Icon::Information);
+    }
+}
+
+void Tfindform::FindDialog1Close() { session_.Close(); }
+
+Tfindform* findform(Tmainform& main) {
+    static QPointer<Tfindform> instance;
+    if (!instance || instance->parentWidget() != &main) instance = new Tfindform(main);
+    return instance;
+}
