@@ -28,3 +28,8 @@ QRgb ChartPalette::Rgb(int i) const {
     if (i < 0 || i >= kCount) return qRgb(0, 0, 0);
     return colors_[i];
 }
+
+const ChartPalette& AppChartPalette() {
+    static const ChartPalette palette;
+    return palette;
+}

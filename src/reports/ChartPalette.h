@@ -35,3 +35,6 @@ public:
 private:
     std::uint32_t seed_;
 };
+
+// The program's one palette, built on first use.
+const ChartPalette& AppChartPalette();
