@@ -52,9 +52,9 @@ QImage ComposeMainSkin(const QImage& window, const QImage& window2, const QImage
                        bool smooth);
 QImage ComposeWindowSkin(const QImage& window2, QSize size, bool smooth);
 
-QImage DrawDateBar();         // 760 × 48, over the main skin at (20, 106)
+QImage DrawDateBar();            // 760 × 48, over the main skin at (20, 106)
 QImage DrawHeadingBackground();  // 52 × 30
-QImage DrawCategoryStrip();   // 198 × 16 on magenta
+QImage DrawCategoryStrip();      // 198 × 16 on magenta
 
 struct Glyph {
     QString file;

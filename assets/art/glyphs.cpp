@@ -166,7 +166,8 @@ void CalendarPicture(QPainter& p) {
     p.fillPath(pagePath, Qt::white);
     p.save();
     p.setClipPath(pagePath);
-    p.fillRect(QRectF(page.left(), page.top(), page.width(), 8), Vertical(9, 18, QColor(104, 136, 190), pal::slate));
+    p.fillRect(QRectF(page.left(), page.top(), page.width(), 8),
+               Vertical(9, 18, QColor(104, 136, 190), pal::slate));
     p.restore();
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 4; ++col) {
@@ -234,8 +235,8 @@ void SummaryPicture(QPainter& p) {
         QColor color;
         qreal lift;
     };
-    const Slice slices[] = {{150, pal::slate, 0}, {85, pal::mimosa, 0}, {70, pal::coral, 2.5},
-                            {55, QColor(118, 184, 126), 0}};
+    const Slice slices[] = {
+        {150, pal::slate, 0}, {85, pal::mimosa, 0}, {70, pal::coral, 2.5}, {55, QColor(118, 184, 126), 0}};
     int start = 90;
     for (const Slice& s : slices) {
         const qreal mid = (start + s.span / 2.0) * M_PI / 180;
@@ -289,53 +290,64 @@ std::vector<Glyph> DrawButtonGlyphs() {
     for (bool down : {false, true}) {
         const QString suffix = down ? QStringLiteral("_down.png") : QStringLiteral(".png");
         const QPointF dayCentre(21, 20);
-        out.push_back({"btn_prev" + suffix,
-                       Button(42, 58, down, [&](QPainter& p) {
-                           SoftShadow(p, QPointF(21, 37), 13, 2.5);
-                           ArrowDisc(p, dayCentre, 15, -1);
-                       }, QStringLiteral("前日"))});
-        out.push_back({"btn_next" + suffix,
-                       Button(42, 58, down, [&](QPainter& p) {
-                           SoftShadow(p, QPointF(21, 37), 13, 2.5);
-                           ArrowDisc(p, dayCentre, 15, +1);
-                       }, QStringLiteral("翌日"))});
-        out.push_back({"btn_today" + suffix,
-                       Button(42, 58, down, [&](QPainter& p) {
-                           SoftShadow(p, QPointF(21, 37), 13, 2.5);
-                           SunDisc(p, dayCentre, 15);
-                       }, QStringLiteral("今日"))});
-        out.push_back({"btn_calendar" + suffix, Button(58, 58, down, CalendarPicture, QStringLiteral("カレンダー"))});
-        out.push_back({"btn_category" + suffix, Button(58, 58, down, CategoryPicture, QStringLiteral("費目"))});
+        out.push_back({"btn_prev" + suffix, Button(
+                                                42, 58, down,
+                                                [&](QPainter& p) {
+                                                    SoftShadow(p, QPointF(21, 37), 13, 2.5);
+                                                    ArrowDisc(p, dayCentre, 15, -1);
+                                                },
+                                                QStringLiteral("前日"))});
+        out.push_back({"btn_next" + suffix, Button(
+                                                42, 58, down,
+                                                [&](QPainter& p) {
+                                                    SoftShadow(p, QPointF(21, 37), 13, 2.5);
+                                                    ArrowDisc(p, dayCentre, 15, +1);
+                                                },
+                                                QStringLiteral("翌日"))});
+        out.push_back({"btn_today" + suffix, Button(
+                                                 42, 58, down,
+                                                 [&](QPainter& p) {
+                                                     SoftShadow(p, QPointF(21, 37), 13, 2.5);
+                                                     SunDisc(p, dayCentre, 15);
+                                                 },
+                                                 QStringLiteral("今日"))});
+        out.push_back(
+            {"btn_calendar" + suffix, Button(58, 58, down, CalendarPicture, QStringLiteral("カレンダー"))});
+        out.push_back(
+            {"btn_category" + suffix, Button(58, 58, down, CategoryPicture, QStringLiteral("費目"))});
         out.push_back({"btn_summary" + suffix, Button(58, 58, down, SummaryPicture, QStringLiteral("集計"))});
 
-        out.push_back({"btn_menu" + suffix, TitleButton(71, 17, down, QColor(255, 255, 255, 80), [](QPainter& p) {
-                           p.setFont(JapaneseFont(12));
-                           p.setPen(Qt::white);
-                           p.drawText(QRect(7, 0, 48, 17), Qt::AlignLeft | Qt::AlignVCenter,
-                                      QStringLiteral("メニュー"));
-                           QPainterPath arrow;
-                           arrow.moveTo(56, 6.5);
-                           arrow.lineTo(64, 6.5);
-                           arrow.lineTo(60, 11);
-                           arrow.closeSubpath();
-                           p.setPen(Qt::NoPen);
-                           p.setBrush(Qt::white);
-                           p.drawPath(arrow);
-                       })});
-        out.push_back({"btn_min" + suffix, TitleButton(16, 16, down, QColor(255, 255, 255, 80), [](QPainter& p) {
-                           p.fillRect(QRectF(4, 10, 8, 2), Qt::white);
-                       })});
+        out.push_back(
+            {"btn_menu" + suffix, TitleButton(71, 17, down, QColor(255, 255, 255, 80), [](QPainter& p) {
+                 p.setFont(JapaneseFont(12));
+                 p.setPen(Qt::white);
+                 p.drawText(QRect(7, 0, 48, 17), Qt::AlignLeft | Qt::AlignVCenter,
+                            QStringLiteral("メニュー"));
+                 QPainterPath arrow;
+                 arrow.moveTo(56, 6.5);
+                 arrow.lineTo(64, 6.5);
+                 arrow.lineTo(60, 11);
+                 arrow.closeSubpath();
+                 p.setPen(Qt::NoPen);
+                 p.setBrush(Qt::white);
+                 p.drawPath(arrow);
+             })});
+        out.push_back({"btn_min" + suffix,
+                       TitleButton(16, 16, down, QColor(255, 255, 255, 80),
+                                   [](QPainter& p) { p.fillRect(QRectF(4, 10, 8, 2), Qt::white); })});
         out.push_back({"btn_close" + suffix, TitleButton(16, 16, down, QColor(214, 72, 72), [](QPainter& p) {
                            p.setPen(QPen(Qt::white, 1.7, Qt::SolidLine, Qt::RoundCap));
                            p.drawLine(QPointF(4.8, 4.8), QPointF(11.2, 11.2));
                            p.drawLine(QPointF(11.2, 4.8), QPointF(4.8, 11.2));
                        })});
-        out.push_back({"cal_prev" + suffix, Button(28, 28, down, [](QPainter& p) {
-                           ArrowDisc(p, QPointF(14, 13.5), 12, -1);
-                       }, QString())});
-        out.push_back({"cal_next" + suffix, Button(28, 28, down, [](QPainter& p) {
-                           ArrowDisc(p, QPointF(14, 13.5), 12, +1);
-                       }, QString())});
+        out.push_back(
+            {"cal_prev" + suffix,
+             Button(
+                 28, 28, down, [](QPainter& p) { ArrowDisc(p, QPointF(14, 13.5), 12, -1); }, QString())});
+        out.push_back(
+            {"cal_next" + suffix,
+             Button(
+                 28, 28, down, [](QPainter& p) { ArrowDisc(p, QPointF(14, 13.5), 12, +1); }, QString())});
     }
     return out;
 }
@@ -403,10 +415,13 @@ QImage DrawAppIcon(int size) {
     p.drawLine(QPointF(coin.x() + u * 0.75, coin.y() - u * 0.95), QPointF(coin.x(), coin.y() - u * 0.05));
     p.drawLine(QPointF(coin.x(), coin.y() - u * 0.05), QPointF(coin.x(), coin.y() + u * 1.05));
     if (size >= 48) {
-        p.drawLine(QPointF(coin.x() - u * 0.6, coin.y() + u * 0.2), QPointF(coin.x() + u * 0.6, coin.y() + u * 0.2));
-        p.drawLine(QPointF(coin.x() - u * 0.6, coin.y() + u * 0.6), QPointF(coin.x() + u * 0.6, coin.y() + u * 0.6));
+        p.drawLine(QPointF(coin.x() - u * 0.6, coin.y() + u * 0.2),
+                   QPointF(coin.x() + u * 0.6, coin.y() + u * 0.2));
+        p.drawLine(QPointF(coin.x() - u * 0.6, coin.y() + u * 0.6),
+                   QPointF(coin.x() + u * 0.6, coin.y() + u * 0.6));
     } else {
-        p.drawLine(QPointF(coin.x() - u * 0.6, coin.y() + u * 0.35), QPointF(coin.x() + u * 0.6, coin.y() + u * 0.35));
+        p.drawLine(QPointF(coin.x() - u * 0.6, coin.y() + u * 0.35),
+                   QPointF(coin.x() + u * 0.6, coin.y() + u * 0.35));
     }
 
     DrawSprig(p, QRectF(s * 0.46, s * 0.05, s * 0.48, s * 0.48), true);

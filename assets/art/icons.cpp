@@ -10,8 +10,10 @@ namespace {
 
 using Draw = std::function<void(QPainter&)>;
 
-void Shape(QPainter& p, const QPainterPath& path, const QBrush& fill, const QColor& outline, qreal width = 1) {
-    p.setPen(outline.isValid() ? QPen(outline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin) : Qt::NoPen);
+void Shape(QPainter& p, const QPainterPath& path, const QBrush& fill, const QColor& outline,
+           qreal width = 1) {
+    p.setPen(outline.isValid() ? QPen(outline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+                               : Qt::NoPen);
     p.setBrush(fill);
     p.drawPath(path);
 }
@@ -59,11 +61,24 @@ void Food(QPainter& p) {
 }
 
 void DailyGoods(QPainter& p) {
-    Shape(p, Rounded({1.5, 8.5, 12, 6}, 2), QColor(124, 204, 212), QColor(40, 124, 136));
-    p.fillRect(QRectF(3, 10, 8, 2), QColor(196, 238, 242));
-    Shape(p, Ellipse({13.5, 4.5}, 2.6, 2.6), QColor(235, 246, 255), QColor(74, 144, 206));
-    Shape(p, Ellipse({8.5, 3.5}, 1.8, 1.8), QColor(235, 246, 255), QColor(74, 144, 206));
-    Shape(p, Ellipse({16.0, 9.5}, 1.3, 1.3), QColor(235, 246, 255), QColor(74, 144, 206));
+    // A toilet roll on its side, its end towards the viewer and a sheet hanging down.
+    const QColor line(62, 108, 172), paper(250, 252, 255), shade(200, 222, 248);
+    QPainterPath body;
+    body.moveTo(11.5, 2.5);
+    body.lineTo(4.0, 2.5);
+    body.cubicTo(1.8, 2.5, 1.8, 12.5, 4.0, 12.5);
+    body.lineTo(11.5, 12.5);
+    body.closeSubpath();
+    Shape(p, body, paper, line);
+    p.fillRect(QRectF(4, 9.5, 7.5, 2.5), shade);
+    Shape(p, Rounded({3.5, 11.5, 6, 4}, 0.5), paper, line);
+    p.fillRect(QRectF(4.5, 13.5, 1, 1), QColor(96, 156, 226));
+    p.fillRect(QRectF(6.5, 13.5, 1, 1), QColor(96, 156, 226));
+    Shape(p, Ellipse({12.5, 7.5}, 3.0, 5.0), paper, line);
+    Shape(p, Ellipse({12.5, 7.5}, 1.2, 2.0), QColor(176, 140, 96), QColor(120, 90, 56));
+    p.fillRect(QRectF(5, 4, 1, 1), QColor(96, 156, 226));
+    p.fillRect(QRectF(8, 6, 1, 1), QColor(96, 156, 226));
+    p.fillRect(QRectF(5, 8, 1, 1), QColor(96, 156, 226));
 }
 
 void Transport(QPainter& p) {
@@ -195,7 +210,7 @@ void Salary(QPainter& p) {
 }  // namespace
 
 QImage DrawCategoryStrip() {
-    const Draw pictures[] = {Food,    DailyGoods, Transport, Clothes,   Social, Hobby,
+    const Draw pictures[] = {Food,    DailyGoods, Transport, Clothes, Social, Hobby,
                              Medical, Housing,    Utilities, Telecom, Salary};
     QImage strip(198, 16, QImage::Format_RGB32);
     strip.fill(pal::magenta);

@@ -75,13 +75,15 @@ void CheckStrip(const QImage& strip) {
         for (QPoint corner : {QPoint(0, 0), QPoint(17, 0), QPoint(0, 15), QPoint(17, 15)})
             if (strip.pixel(18 * k + corner.x(), corner.y()) != key)
                 Fail(QString("icons.png picture %1 reaches a corner of its block").arg(k));
-        if (keyed < 18 * 16 / 5 || keyed > 18 * 16 - 40) Fail(QString("icons.png picture %1 is empty or full").arg(k));
+        if (keyed < 18 * 16 / 5 || keyed > 18 * 16 - 40)
+            Fail(QString("icons.png picture %1 is empty or full").arg(k));
     }
 }
 
 void CheckSkins(const QImage& window, const QImage& window2, const QImage& date) {
     // A composed window must equal the design drawn whole at that size: any difference is a seam.
-    const QList<QSize> sizes{{241, 221}, {300, 240}, {370, 230}, {550, 289}, {586, 506}, {641, 420}, {800, 600}};
+    const QList<QSize> sizes{{241, 221}, {300, 240}, {370, 230}, {550, 289},
+                             {586, 506}, {641, 420}, {800, 600}};
     for (bool smooth : {false, true}) {
         const int tolerance = smooth ? 2 : 0;  // bilinear rounding only
         for (QSize s : sizes) {
@@ -90,16 +92,25 @@ void CheckSkins(const QImage& window, const QImage& window2, const QImage& date)
                                DrawSkinDirect(Skin::Shared, s.width(), s.height()), &at);
             if (d < 0 || d > tolerance)
                 Fail(QString("window skin %1x%2 (smooth %3) has a seam at %4,%5")
-                         .arg(s.width()).arg(s.height()).arg(smooth).arg(at.x()).arg(at.y()));
+                         .arg(s.width())
+                         .arg(s.height())
+                         .arg(smooth)
+                         .arg(at.x())
+                         .arg(at.y()));
             // The main window is 800 × 600; below 378 its two top corners overlap by design.
             if (s.width() < 378) continue;
             QImage whole = DrawSkinDirect(Skin::Main, s.width(), s.height());
             const bool withDate = s == QSize(800, 600);
             if (withDate) QPainter(&whole).drawImage(QPoint(20, 106), date);
-            d = Difference(ComposeMainSkin(window, window2, withDate ? date : QImage(), s, smooth), whole, &at);
+            d = Difference(ComposeMainSkin(window, window2, withDate ? date : QImage(), s, smooth), whole,
+                           &at);
             if (d < 0 || d > tolerance)
                 Fail(QString("main skin %1x%2 (smooth %3) has a seam at %4,%5")
-                         .arg(s.width()).arg(s.height()).arg(smooth).arg(at.x()).arg(at.y()));
+                         .arg(s.width())
+                         .arg(s.height())
+                         .arg(smooth)
+                         .arg(at.x())
+                         .arg(at.y()));
         }
     }
 }
@@ -118,7 +129,8 @@ void CheckHeading(const QImage& heading) {
     // Stretched across cells of any width, so every row must be one colour.
     for (int y = 0; y < heading.height(); ++y)
         for (int x = 1; x < heading.width(); ++x)
-            if (heading.pixel(x, y) != heading.pixel(0, y)) Fail(QString("img_toprowbg.png row %1 is not uniform").arg(y));
+            if (heading.pixel(x, y) != heading.pixel(0, y))
+                Fail(QString("img_toprowbg.png row %1 is not uniform").arg(y));
 }
 
 void CheckGlyph(const QString& name, const QImage& image) {
@@ -160,7 +172,8 @@ bool WriteQrc(const QString& dir, const std::vector<Output>& outputs) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QByteArray text = "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
     for (const Output& o : outputs)
-        text += QString("    <file alias=\"%1\">%2</file>\n").arg(QFileInfo(o.path).fileName(), o.path).toUtf8();
+        text +=
+            QString("    <file alias=\"%1\">%2</file>\n").arg(QFileInfo(o.path).fileName(), o.path).toUtf8();
     text += "</qresource>\n</RCC>\n";
     return file.write(text) == text.size();
 }
@@ -191,12 +204,13 @@ void MockDayPage(QPainter& p, const QString& dir, QRect area) {
     struct Row {
         const char* cells[4];
     };
-    const Row rows[] = {{{"食費", "スーパー", "1,280", "夕飯の材料"}},       {{"日用品", "洗剤", "398", ""}},
-                        {{"交通費", "電車", "420", "往復"}},                 {{"衣服・美容", "美容院", "4,400", ""}},
-                        {{"交際費", "お祝い", "5,000", "友人の結婚"}},       {{"趣味・娯楽", "本", "1,650", ""}},
-                        {{"医療・保険", "薬局", "860", ""}},                 {{"住居費", "家賃", "68,000", ""}},
-                        {{"水道光熱費", "電気代", "6,215", "5月分"}},       {{"通信費", "携帯電話", "3,980", ""}},
-                        {{"給料", "5月分給与", "245,000", ""}}};
+    const Row rows[] = {
+        {{"食費", "スーパー", "1,280", "夕飯の材料"}}, {{"日用品", "洗剤", "398", ""}},
+        {{"交通費", "電車", "420", "往復"}},           {{"衣服・美容", "美容院", "4,400", ""}},
+        {{"交際費", "お祝い", "5,000", "友人の結婚"}}, {{"趣味・娯楽", "本", "1,650", ""}},
+        {{"医療・保険", "薬局", "860", ""}},           {{"住居費", "家賃", "68,000", ""}},
+        {{"水道光熱費", "電気代", "6,215", "5月分"}},  {{"通信費", "携帯電話", "3,980", ""}},
+        {{"給料", "5月分給与", "245,000", ""}}};
     p.save();
     p.setClipRect(area);
     QFont font = JapaneseFont(14);
@@ -245,9 +259,9 @@ QImage PreviewMain(const QString& dir) {
     QPainter p(&pic);
     ApplyHighQuality(p);
     const std::pair<const char*, QPoint> places[] = {
-        {"btn_prev.png", {32, 44}},      {"btn_next.png", {80, 44}},     {"btn_today.png", {128, 44}},
+        {"btn_prev.png", {32, 44}},      {"btn_next.png", {80, 44}},      {"btn_today.png", {128, 44}},
         {"btn_calendar.png", {192, 44}}, {"btn_category.png", {256, 44}}, {"btn_summary.png", {312, 44}},
-        {"btn_menu.png", {656, 8}},      {"btn_min.png", {739, 8}},      {"btn_close.png", {768, 8}},
+        {"btn_menu.png", {656, 8}},      {"btn_min.png", {739, 8}},       {"btn_close.png", {768, 8}},
         {"window_icon.png", {9, 9}}};
     for (const auto& [name, at] : places) p.drawImage(at, Load(dir, name));
     Label(p, QRect(528, 64, 225, 17), "5月の収支 ¥152,197", 14, pal::slate, Qt::AlignRight);
@@ -287,7 +301,8 @@ QImage PreviewWindows(const QString& dir) {
             p.fillRect(cell, r == 0 ? QColor(226, 232, 242) : (r % 2 ? QColor(Qt::white) : pal::rowStripe));
             const int day = (r - 1) * 7 + c - 2;
             p.setPen(day == 14 ? QColor(255, 0, 0) : QColor(Qt::black));
-            p.drawText(cell, Qt::AlignCenter, r == 0 ? QString(days[c]) : (day >= 1 ? QString::number(day) : ""));
+            p.drawText(cell, Qt::AlignCenter,
+                       r == 0 ? QString(days[c]) : (day >= 1 ? QString::number(day) : ""));
         }
     }
     return sheet;
@@ -367,8 +382,12 @@ int main(int argc, char** argv) {
         const QImage image = Load(dir, o.path);
         QSize want = o.path.startsWith("btn_") || o.path.startsWith("cal_") ? Expected(o.path) : o.size;
         if (image.size() != want)
-            Fail(QString("%1 is %2x%3, not %4x%5").arg(o.path).arg(image.width()).arg(image.height())
-                     .arg(want.width()).arg(want.height()));
+            Fail(QString("%1 is %2x%3, not %4x%5")
+                     .arg(o.path)
+                     .arg(image.width())
+                     .arg(image.height())
+                     .arg(want.width())
+                     .arg(want.height()));
         if (o.path.startsWith("btn_") || o.path.startsWith("cal_") || o.path.endsWith("icon.png"))
             CheckGlyph(o.path, image);
     }

@@ -137,7 +137,8 @@ QImage DrawDateBar() {
     tabFill.setColorAt(1, pal::mimosaDeep);
     p.fillPath(tab.intersected(tabClip), tabFill);
     p.setPen(QPen(QColor(226, 184, 72), 1));
-    p.drawLine(QPointF(plate.left() + 44.5, plate.top() + 1), QPointF(plate.left() + 44.5, plate.bottom() - 1));
+    p.drawLine(QPointF(plate.left() + 44.5, plate.top() + 1),
+               QPointF(plate.left() + 44.5, plate.bottom() - 1));
 
     const QRectF sheet(23.5, 15.5, 22, 20);
     QPainterPath sheetPath;
@@ -170,11 +171,16 @@ QImage DrawHeadingBackground() {
     QImage image(52, 30, QImage::Format_RGB32);
     for (int y = 0; y < 30; ++y) {
         QColor c;
-        if (y == 0) c = QColor(250, 251, 253);
-        else if (y < 24) c = Mix(QColor(240, 243, 249), QColor(223, 230, 241), (y - 1) / 22.0);
-        else if (y == 24) c = QColor(206, 215, 230);
-        else if (y == 25) c = QColor(170, 186, 212);
-        else c = QColor(255, 255, 255);
+        if (y == 0)
+            c = QColor(250, 251, 253);
+        else if (y < 24)
+            c = Mix(QColor(240, 243, 249), QColor(223, 230, 241), (y - 1) / 22.0);
+        else if (y == 24)
+            c = QColor(206, 215, 230);
+        else if (y == 25)
+            c = QColor(170, 186, 212);
+        else
+            c = QColor(255, 255, 255);
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         std::fill(line, line + 52, c.rgb());
     }
