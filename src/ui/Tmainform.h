@@ -73,6 +73,7 @@ public slots:
     void N13Click();           // expense-only mode
     void NewRowClick();
     void DeleteRowClick();     // main menu / Delete key variant
+    void PageDeleteRowClick(); // the page's own menu: the row under the last pointer-down
     void CopyClick();
     void PasteClick();
     void MonthGraphClick();
@@ -93,8 +94,11 @@ protected:
 private:
     void BuildControls();
     void BuildMenus();
-    void FormClose();
+    // The closing steps; false when the user chose to keep the window open after a failed save.
+    bool FormClose();
     void CommitEdit();
+    bool CellValidate(int row, int col, const QString& text);
+    void DeleteRowFound(int row);
     bool TellFileError(const MaybeError& err);
 
     Folders folders_;

@@ -1,0 +1,226 @@
+#include "ui/DayPageView.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+
+#include "ui/DayPageModel.h"
+#include "ui/Skin.h"
+#include "ui/TextCodec.h"
+
+namespace {
+const QColor kBorder(216, 216, 216);
+constexpr int kRowHeight = 26;
+}  // namespace
+
+DayPageHeader::DayPageHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(false);
+    setHighlightSections(false);
+    setFixedHeight(kRowHeight);
+    setSectionResizeMode(QHeaderView::Fixed);
+}
+
+void DayPageHeader::paintSection(QPainter* p, const QRect& rect, int logicalIndex) const {
+    const QImage& bg = Artwork::Get().toprowbg;
+    p->drawImage(rect, bg, QRect(0, 0, bg.width(), kRowHeight));
+    const QString text = model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QFontMetrics fm(font());
+    p->setPen(Qt::black);
+    const int y = rect.top() + (rect.bottom() + 1 - rect.top() - fm.height()) / 2;
+    p->drawText(QRect(rect.left() + 2, y, rect.width() - 2, fm.height()), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+DayPageDelegate::DayPageDelegate(DayPageModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+void DayPageDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const {
+    const QRect r = opt.rect;
+    const bool selected = opt.state & QStyle::State_Selected;
+    QColor bg = index.data(Qt::BackgroundRole).value<QColor>();
+    QColor fg = index.data(Qt::ForegroundRole).value<QColor>();
+    if (selected) {
+        bg = opt.palette.color(QPalette::Highlight);
+        fg = opt.palette.color(QPalette::HighlightedText);
+    }
+    p->fillRect(r, bg);
+    int textLeft = r.left() + 2;
+    const QVariant deco = index.data(Qt::DecorationRole);
+    if (deco.canConvert<QPixmap>()) {
+        const QPixmap pm = deco.value<QPixmap>();
+        if (!pm.isNull()) {
+            p->drawPixmap(r.left() + 2, r.top() + (r.height() - pm.height()) / 2, pm);
+            textLeft += pm.width() + 2;
+        }
+    }
+    p->setPen(fg);
+    p->setFont(opt.font);
+    const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+    const QRect tr(textLeft, r.top(), r.right() - 3 - textLeft, r.height());
+    p->drawText(tr, int(align), opt.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, tr.width()));
+    p->setPen(kBorder);
+    if (index.column() < 3) p->drawLine(r.right() - 1 + 1, r.top(), r.right() - 1 + 1, r.bottom());
+    if (index.row() == index.model()->rowCount() - 1) p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+}
+
+QWidget* DayPageDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    QWidget* ed = nullptr;
+    if (index.column() == 0 || index.column() == 1) {
+        // Pick lists only: nothing can be typed.
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(false);
+        const CategoryList& cats = model_->categories();
+        if (index.column() == 0) {
+            for (const auto& n : cats.Names()) combo->addItem(FromCp932(n));
+        } else {
+            const int p = cats.IndexOf(model_->page().Cell(index.row(), 0));
+            if (p >= 0 && p < kMaxCategories)
+                for (const auto& s : cats.Suggestions(p)) combo->addItem(FromCp932(s));
+        }
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            emit const_cast<DayPageDelegate*>(this)->commitData(combo);
+            emit const_cast<DayPageDelegate*>(this)->closeEditor(combo, QAbstractItemDelegate::NoHint);
+        });
+        ed = combo;
+    } else {
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        if (index.column() == 2) line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ed = line;
+    }
+    editor_ = ed;
+    return ed;
+}
+
+void DayPageDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const int i = combo->findText(text);
+        combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
+        if (combo->count() > 0) QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(text);
+    }
+}
+
+void DayPageDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (combo->count() == 0 || combo->currentIndex() < 0) return;  // an empty pick list sets nothing
+        model->setData(index, combo->currentText(), Qt::EditRole);
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        model->setData(index, line->text(), Qt::EditRole);
+    }
+}
+
+void DayPageDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& opt, const QModelIndex&) const {
+    editor->setGeometry(opt.rect.adjusted(0, 0, -1, -1));
+}
+
+DayPageView::DayPageView(DayPageModel* model, QWidget* parent)
+    : QTableView(parent), model_(model), delegate_(new DayPageDelegate(model, this)) {
+    setHorizontalHeader(new DayPageHeader(this));
+    setModel(model);
+    setItemDelegate(delegate_);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    verticalHeader()->setMinimumSectionSize(kRowHeight);
+    setShowGrid(false);
+    setCornerButtonEnabled(false);
+    setWordWrap(false);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const int widths[4] = {120, 120, 120, 348};
+    for (int c = 0; c < 4; ++c) setColumnWidth(c, widths[c]);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    setPalette(pal);
+    setFrameShape(QFrame::NoFrame);
+}
+
+bool DayPageView::IsEditing() const { return state() == QAbstractItemView::EditingState && delegate_->currentEditor(); }
+
+void DayPageView::CommitEdit() {
+    if (!IsEditing()) return;
+    QWidget* ed = delegate_->currentEditor();
+    committing_ = true;
+    commitData(ed);
+    closeEditor(ed, QAbstractItemDelegate::NoHint);
+    committing_ = false;
+    refused_ = false;
+}
+
+void DayPageView::ReopenEditor(int row, int col) {
+    const QModelIndex idx = model_->index(row, col);
+    if (committing_) return;  // a move is under way: the old text simply stays
+    QTimer::singleShot(0, this, [this, idx] {
+        if (!idx.isValid()) return;
+        setCurrentIndex(idx);
+        edit(idx);
+    });
+}
+
+QModelIndex DayPageView::TargetCell() const {
+    QModelIndex best;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes()) {
+        if (!best.isValid() || i.row() > best.row() || (i.row() == best.row() && i.column() > best.column())) best = i;
+    }
+    if (!best.isValid() && currentIndex().isValid() && selectionModel()->isSelected(currentIndex())) best = currentIndex();
+    return best;
+}
+
+int DayPageView::LowestSelectedRowOutsideCategory() const {
+    int row = -1;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        if (i.column() >= 1 && i.row() > row) row = i.row();
+    return row;
+}
+
+void DayPageView::MoveNextCell() {
+    QModelIndex cur = currentIndex();
+    if (!cur.isValid()) return;
+    int r = cur.row(), c = cur.column() + 1;
+    if (c > 3) {
+        c = 0;
+        ++r;
+        if (r >= model_->rowCount()) model_->AppendRow();
+    }
+    setCurrentIndex(model_->index(r, c));
+}
+
+void DayPageView::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
+        MoveNextCell();
+        return;
+    }
+    if (e->key() == Qt::Key_Insert && !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
+        const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+        model_->InsertRowBefore(row);
+        setCurrentIndex(model_->index(row, currentIndex().isValid() ? currentIndex().column() : 0));
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void DayPageView::mousePressEvent(QMouseEvent* e) {
+    lastDown_ = e->position().toPoint();
+    QTableView::mousePressEvent(e);
+}
+
+void DayPageView::contextMenuEvent(QContextMenuEvent* e) { emit pageContextMenu(e->globalPos()); }
+
+void DayPageView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool refused = refused_;
+    refused_ = false;
+    const QModelIndex cur = currentIndex();
+    QTableView::closeEditor(editor, refused ? QAbstractItemDelegate::NoHint : hint);
+    if (refused) {
+        ReopenEditor(cur.row(), cur.column());
+        return;
+    }
+    if (hint == QAbstractItemDelegate::SubmitModelCache && !committing_) MoveNextCell();
+}

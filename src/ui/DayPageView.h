@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QHeaderView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class DayPageModel;
+
+// The heading row: img_toprowbg stretched over each cell, the heading text at x + 2, vertically centred.
+class DayPageHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit DayPageHeader(QWidget* parent);
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override;
+};
+
+// Draws the cells (colours, picture before the category, borders) and makes the pick-list and text editors.
+class DayPageDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    DayPageDelegate(DayPageModel* model, QObject* parent);
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    QWidget* currentEditor() const { return editor_; }
+
+private:
+    DayPageModel* model_;
+    mutable QPointer<QWidget> editor_;
+};
+
+// The day page grid (maingrid).
+class DayPageView : public QTableView {
+    Q_OBJECT
+public:
+    DayPageView(DayPageModel* model, QWidget* parent);
+    DayPageModel* pageModel() const { return model_; }
+    DayPageDelegate* pageDelegate() const { return delegate_; }
+
+    // Ends a cell edit in progress, storing its text through the usual validation.
+    void CommitEdit();
+    bool IsEditing() const;
+    // Gives the cell its old text back, selects it and opens its editor again (a refused edit).
+    void ReopenEditor(int row, int col);
+    // The selected cell last in reading order (bottom-right of the selection), or invalid.
+    QModelIndex TargetCell() const;
+    // The lowest row with a selected cell in column 1, 2 or 3; -1 when none.
+    int LowestSelectedRowOutsideCategory() const;
+    QPoint lastPointerDown() const { return lastDown_; }
+    // Moves to the next cell to the right, wrapping to the next row's first cell, appending a row at the end.
+    void MoveNextCell();
+
+signals:
+    void pageContextMenu(const QPoint& globalPos);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    DayPageModel* model_;
+    DayPageDelegate* delegate_;
+    QPoint lastDown_{-1, -1};
+    bool refused_ = false;
+    bool committing_ = false;
+    friend class Tmainform;
+    void SetRefused() { refused_ = true; }
+};

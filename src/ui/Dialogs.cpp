@@ -1,0 +1,48 @@
+#include "ui/Dialogs.h"
+
+#include <QFileDialog>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+class RealDialogs : public Dialogs {
+public:
+    QMessageBox::StandardButton Message(QWidget* parent, const QString& caption, const QString& text,
+                                        QMessageBox::StandardButtons buttons, Icon icon) override {
+        QMessageBox::Icon qi = QMessageBox::NoIcon;
+        switch (icon) {
+            case Icon::Information: qi = QMessageBox::Information; break;
+            case Icon::Warning: qi = QMessageBox::Warning; break;
+            case Icon::Error: qi = QMessageBox::Critical; break;
+            case Icon::Question: qi = QMessageBox::Question; break;
+            case Icon::None: break;
+        }
+        QMessageBox box(qi, caption, text, buttons, parent);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& startPath,
+                         const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, startPath, filter);
+    }
+    QString ExistingFolder(QWidget* parent, const QString& caption, const QString& startDir) override {
+        return QFileDialog::getExistingDirectory(parent, caption, startDir, QFileDialog::ShowDirsOnly);
+    }
+    bool PrintDialog(QWidget* parent, QPrinter* printer) override {
+        QPrintDialog d(printer, parent);
+        return d.exec() == QDialog::Accepted;
+    }
+    bool PageSetupDialog(QWidget* parent, QPrinter* printer) override {
+        QPageSetupDialog d(printer, parent);
+        return d.exec() == QDialog::Accepted;
+    }
+};
+
+RealDialogs gReal;
+Dialogs* gActive = nullptr;
+
+}  // namespace
+
+Dialogs& AppDialogs() { return gActive ? *gActive : gReal; }
+void SetAppDialogs(Dialogs* d) { gActive = d; }

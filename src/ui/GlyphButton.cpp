@@ -1,0 +1,33 @@
+#include "ui/GlyphButton.h"
+
+#include <QPainter>
+
+#include "ui/Skin.h"
+
+GlyphButton::GlyphButton(const char* picture, const QString& fallbackText, QWidget* parent)
+    : QAbstractButton(parent), image_(Artwork::Load(picture)) {
+    QString downName = QString::fromLatin1(picture);
+    downName.replace(QLatin1String(".png"), QLatin1String("_down.png"));
+    down_ = Artwork::Load(downName.toLatin1().constData());
+    setText(fallbackText);
+    setToolTip(fallbackText);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void GlyphButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool pressed = isDown();
+    if (!image_.isNull()) {
+        const QImage& img = (pressed && !down_.isNull()) ? down_ : image_;
+        const QPoint at = (pressed && down_.isNull()) ? QPoint(1, 1) : QPoint(0, 0);
+        if (hover_ && !pressed) p.setOpacity(0.85);
+        p.drawImage(at, img.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return;
+    }
+    p.setPen(QColor(60, 70, 90));
+    p.setBrush(pressed ? QColor(220, 226, 236) : QColor(240, 243, 248));
+    p.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 3, 3);
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+}

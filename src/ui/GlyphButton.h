@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QImage>
+
+// A skin button drawn from its picture (pressed: shifted by one pixel); text when the picture is missing.
+class GlyphButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    GlyphButton(const char* picture, const QString& fallbackText, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override { hover_ = true; update(); }
+    void leaveEvent(QEvent*) override { hover_ = false; update(); }
+
+private:
+    QImage image_;
+    QImage down_;
+    bool hover_ = false;
+};

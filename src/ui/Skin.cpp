@@ -1,0 +1,59 @@
+#include "ui/Skin.h"
+
+#include <QPainter>
+
+namespace {
+
+QImage LoadOr(const char* name, int w, int h, QColor fill) {
+    QImage img = Artwork::Load(name);
+    if (img.isNull()) {
+        // Keep the layout whole even when a picture is missing from the build.
+        img = QImage(w, h, QImage::Format_RGB32);
+        img.fill(fill);
+    }
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+void Stretch(QPainter& p, const QImage& src, QRect from, QRect to) { p.drawImage(to, src, from); }
+void Copy(QPainter& p, const QImage& src, QRect from, QPoint to) { p.drawImage(to, src, from); }
+
+void PaintSkin(QImage& pic, const QImage& edges, const QImage& band, int bandX, int topLeftW, const QImage* date) {
+    const int W = pic.width(), H = pic.height();
+    pic.fill(Qt::white);
+    QPainter p(&pic);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    Stretch(p, band, QRect(bandX, 0, 1, 143), QRect(0, 0, W, 143));
+    Stretch(p, edges, QRect(edges.width() - 20, 130, 20, 10), QRect(W - 20, 0, 20, H));
+    Stretch(p, edges, QRect(0, 130, 20, 10), QRect(0, 0, 20, H));
+    Stretch(p, edges, QRect(120, edges.height() - 20, 1, 20), QRect(0, H - 20, W, 20));
+    Copy(p, edges, QRect(0, 0, topLeftW, 143), QPoint(0, 0));
+    Copy(p, edges, QRect(214, 0, 156, 143), QPoint(W - 156, 0));
+    Copy(p, edges, QRect(0, 200, 130, 30), QPoint(0, H - 30));
+    Copy(p, edges, QRect(251, 200, 119, 30), QPoint(W - 119, H - 30));
+    if (date) Copy(p, *date, date->rect(), QPoint(20, 106));
+}
+
+}  // namespace
+
+QImage Artwork::Load(const char* name) { return QImage(QStringLiteral(":/") + QLatin1String(name)); }
+
+const Artwork& Artwork::Get() {
+    static const Artwork art = [] {
+        Artwork a;
+        a.window = LoadOr("img_window.png", 370, 230, QColor(230, 234, 240));
+        a.window2 = LoadOr("img_window2.png", 370, 230, QColor(230, 234, 240));
+        a.date = LoadOr("img_date.png", 760, 48, QColor(245, 247, 250));
+        a.toprowbg = LoadOr("img_toprowbg.png", 52, 30, QColor(226, 231, 238));
+        a.icons = LoadOr("icons.png", 198, 16, QColor(255, 0, 255));
+        return a;
+    }();
+    return art;
+}
+
+void PaintMainSkin(QImage& picture, const Artwork& art) {
+    PaintSkin(picture, art.window, art.window2, 222, 222, &art.date);
+}
+
+void PaintWindowSkin(QImage& picture, const Artwork& art) {
+    PaintSkin(picture, art.window2, art.window2, 210, 214, nullptr);
+}
