@@ -22,6 +22,16 @@ DayPageHeader::DayPageHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, pare
     setSectionResizeMode(QHeaderView::Fixed);
 }
 
+void DayPageHeader::paintEvent(QPaintEvent* e) {
+    QHeaderView::paintEvent(e);
+    // Beyond the last column the heading row is plain page, as below it.
+    const int end = sectionViewportPosition(count() - 1) + sectionSize(count() - 1);
+    if (end < viewport()->width()) {
+        QPainter p(viewport());
+        p.fillRect(QRect(end, 0, viewport()->width() - end, height()), Qt::white);
+    }
+}
+
 void DayPageHeader::paintSection(QPainter* p, const QRect& rect, int logicalIndex) const {
     const QImage& bg = Artwork::Get().toprowbg;
     p->drawImage(rect, bg, QRect(0, 0, bg.width(), kRowHeight));

@@ -14,6 +14,7 @@ public:
     explicit DayPageHeader(QWidget* parent);
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override;
 };
 

@@ -35,7 +35,19 @@ void PaintSkin(QImage& pic, const QImage& edges, const QImage& band, int bandX, 
 
 }  // namespace
 
-QImage Artwork::Load(const char* name) { return QImage(QStringLiteral(":/") + QLatin1String(name)); }
+// The artwork lives in a static library; its resources must be registered by name or the linker drops them.
+static void EnsureArtworkResources() {
+    static const bool once = [] {
+        Q_INIT_RESOURCE(assets);
+        return true;
+    }();
+    (void)once;
+}
+
+QImage Artwork::Load(const char* name) {
+    EnsureArtworkResources();
+    return QImage(QStringLiteral(":/") + QLatin1String(name));
+}
 
 const Artwork& Artwork::Get() {
     static const Artwork art = [] {

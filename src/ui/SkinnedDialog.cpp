@@ -55,9 +55,10 @@ SkinnedDialog::SkinnedDialog(QWidget* parent, int width, int height, const QStri
     setWindowTitle(title);
     setModal(true);
     title_ = new QLabel(title, this);
-    title_->setGeometry(28, 0, width - 56, 33);
+    title_->setGeometry(30, 0, width - 60, 33);
     QFont f = title_->font();
     f.setBold(true);
+    f.setPixelSize(13);
     title_->setFont(f);
     title_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     InstallWindowDrag(title_);
