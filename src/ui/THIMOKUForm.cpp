@@ -199,6 +199,7 @@ THIMOKUForm::THIMOKUForm(QWidget* parent)
                                   QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     StringGrid1_->setIconSize(QSize(18, 16));
     StringGrid1_->setWordWrap(false);
+    StringGrid1_->setTextElideMode(Qt::ElideNone);  // a narrow column shows the start of the text
     StringGrid1_->setGridStyle(Qt::SolidLine);
     StringGrid1_->setStyleSheet(QStringLiteral(
         "QTableWidget { gridline-color: rgb(216, 216, 216); border: 1px solid rgb(176, 184, 196); }"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -257,6 +258,36 @@ TEST_F(HimokuTest, NameCheckRefusesAnyOtherRowsNameIncludingTheHeader) {
     dialogs.shown.clear();
     ASSERT_TRUE(TypeName(12, QStringLiteral("Books")));
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(HimokuTest, KindIsChosenFromExactlyTwoEntries) {
+    Open(MakeTable(1));
+    grid()->setCurrentIndex(Cell(0, 12));
+    grid()->edit(Cell(0, 12));
+    auto* box = qobject_cast<QComboBox*>(grid()->indexWidget(Cell(0, 12)));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("支出"));
+    EXPECT_EQ(box->itemText(1), QStringLiteral("収入"));
+    EXPECT_FALSE(box->isEditable());
+    box->setCurrentIndex(1);
+    SendKey(box, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(form.CellText(0, 12), QStringLiteral("収入"));
+
+    dialogs.Answer(QMessageBox::Yes);
+    form.SaveButton()->click();
+    CategoryList reread;
+    reread.LoadFrom(LoadSettingDat(file()).table);
+    EXPECT_TRUE(reread.IsIncome(11));
+}
+
+TEST_F(HimokuTest, TextThatCannotBeStoredIsRefusedAndTheCellKept) {
+    Open(MakeTable(1));
+    ASSERT_TRUE(TypeName(12, QStringLiteral("本\U0001F4DA")));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
+    EXPECT_EQ(Name(12), QStringLiteral("Books"));
 }
 
 TEST_F(HimokuTest, SaveCommitsTheOpenEditFirstAndARefusedNameIsNotSaved) {
