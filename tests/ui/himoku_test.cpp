@@ -14,10 +14,14 @@
 #include "categories/CategoryPictures.h"
 #include "categories/IconPack.h"
 #include "categories/SettingDat.h"
+#include "core/Cp932.h"
 #include "core/Settings.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "core/Folders.h"
+#include "ui/Commands.h"
 #include "ui/THIMOKUForm.h"
+#include "ui/Tmainform.h"
 
 namespace fs = std::filesystem;
 
@@ -468,4 +472,27 @@ TEST_F(HimokuTest, IncomeRowsAndHeaderAreDrawnInTheirColours) {
     const QImage head = grid()->horizontalHeader()->grab().toImage();
     const int x = grid()->horizontalHeader()->sectionViewportPosition(3) + 110;
     EXPECT_EQ(head.pixel(x, head.height() / 2) & RGB_MASK, qRgb(214, 221, 194) & RGB_MASK);
+}
+
+TEST(HimokuCommand, RunCategoryEditorOpensOnTheUserFolderFileAndSavesThere) {
+    TestUserEnv env;
+    ScriptedDialogs dialogs;
+    Tmainform main(ResolveFolders(env.root()));
+    ASSERT_TRUE(main.FormCreate());
+    const fs::path file = env.userDir() / "setting.dat";
+    const SettingDatResult installed = LoadSettingDat(file);
+    ASSERT_EQ(installed.status, SettingDatStatus::Ok);
+
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<THIMOKUForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->RowCount(), installed.table.rows);
+        EXPECT_EQ(form->CellText(1, 1), QString::fromStdString(Cp932ToUtf8(installed.table.At(1, 1))));
+        form->AddButton()->click();
+        form->SaveButton()->click();
+    });
+    dialogs.Answer(QMessageBox::Yes);
+    RunCategoryEditor(main);
+    EXPECT_EQ(LoadSettingDat(file).table.rows, installed.table.rows + 1);
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("変更を保存しますか")});
 }
