@@ -28,7 +28,8 @@ int MonthOf(Date d) { return static_cast<int>(static_cast<unsigned>(d.month()));
 int DayOf(Date d) { return static_cast<int>(static_cast<unsigned>(d.day())); }
 
 int DaysOf(int y, int m) {
-    return static_cast<int>(static_cast<unsigned>(year_month_day_last(year(y), month_day_last(month(m))).day()));
+    return static_cast<int>(
+        static_cast<unsigned>(year_month_day_last(year(y), month_day_last(month(m))).day()));
 }
 
 Date YmdOf(int y, int m, int d) {
@@ -143,8 +144,9 @@ void TCalendarR::paintEvent(QPaintEvent*) {
             const QString text = CellText(col, row);
             if (row == 0) {
                 if (!headingBackground_.isNull())
-                    p.drawImage(cell, headingBackground_,
-                                QRect(0, 0, headingBackground_.width(), std::min(26, headingBackground_.height())));
+                    p.drawImage(
+                        cell, headingBackground_,
+                        QRect(0, 0, headingBackground_.width(), std::min(26, headingBackground_.height())));
                 else
                     p.fillRect(cell, kHeadingFallback);
                 p.setFont(font());
@@ -187,11 +189,20 @@ void TCalendarR::mousePressEvent(QMouseEvent* e) {
 void TCalendarR::keyPressEvent(QKeyEvent* e) {
     int step = 0;
     switch (e->key()) {
-    case Qt::Key_Left: step = -1; break;
-    case Qt::Key_Right: step = 1; break;
-    case Qt::Key_Up: step = -7; break;
-    case Qt::Key_Down: step = 7; break;
-    default: return QWidget::keyPressEvent(e);  // Enter and Esc belong to the window
+        case Qt::Key_Left:
+            step = -1;
+            break;
+        case Qt::Key_Right:
+            step = 1;
+            break;
+        case Qt::Key_Up:
+            step = -7;
+            break;
+        case Qt::Key_Down:
+            step = 7;
+            break;
+        default:
+            return QWidget::keyPressEvent(e);  // Enter and Esc belong to the window
     }
     // Moves stay inside the shown month, as a click can only reach its days.
     SetDay(DayOf(date_) + step);

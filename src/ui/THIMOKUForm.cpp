@@ -68,9 +68,8 @@ protected:
     }
 
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
-        QTableWidget::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache
-                                              ? QAbstractItemDelegate::NoHint
-                                              : hint);
+        QTableWidget::closeEditor(
+            editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
         if (reopen_.isValid()) {
             const QModelIndex again = reopen_;
             reopen_ = QPersistentModelIndex();
@@ -120,7 +119,8 @@ namespace {
 // Kind drop-down, the name check, CP932 check on every text, and the cell colours.
 class HimokuDelegate : public QStyledItemDelegate {
 public:
-    HimokuDelegate(THIMOKUForm* form, HimokuGrid* grid) : QStyledItemDelegate(grid), form_(form), grid_(grid) {}
+    HimokuDelegate(THIMOKUForm* form, HimokuGrid* grid)
+        : QStyledItemDelegate(grid), form_(form), grid_(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
@@ -172,8 +172,8 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        const bool income =
-            index.model()->index(index.row(), 0).data(Qt::DisplayRole).toString() == QString::fromUtf8(kIncome);
+        const bool income = index.model()->index(index.row(), 0).data(Qt::DisplayRole).toString() ==
+                            QString::fromUtf8(kIncome);
         QColor bg = index.column() == 1 ? kNameBg : kCellBg;
         if (income) bg = kIncomeBg;
         option->backgroundBrush = bg;
@@ -213,12 +213,14 @@ THIMOKUForm::THIMOKUForm(QWidget* parent)
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
     header->setFixedHeight(24);
-    header->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background-color: rgb(%1, %2, %3); color: black; padding-left: 3px;"
-        " border: none; border-right: 1px solid rgb(188, 196, 166); border-bottom: 1px solid rgb(188, 196, 166); }")
-                              .arg(kHeaderBg.red())
-                              .arg(kHeaderBg.green())
-                              .arg(kHeaderBg.blue()));
+    header->setStyleSheet(
+        QStringLiteral(
+            "QHeaderView::section { background-color: rgb(%1, %2, %3); color: black; padding-left: 3px;"
+            " border: none; border-right: 1px solid rgb(188, 196, 166); border-bottom: 1px solid rgb(188, "
+            "196, 166); }")
+            .arg(kHeaderBg.red())
+            .arg(kHeaderBg.green())
+            .arg(kHeaderBg.blue()));
 
     const int buttonY = kHeight - 44;
     Button3_ = new QPushButton(QStringLiteral("費目追加"), this);
@@ -282,7 +284,8 @@ bool THIMOKUForm::LoadTable(const std::filesystem::path& settingDat) {
     }
     for (int r = 1; r < t.rows; ++r)
         for (int c = 0; c < t.cols; ++c)
-            if (!t.At(c, r).empty()) StringGrid1_->setItem(r - 1, c, new QTableWidgetItem(FromCp932(t.At(c, r))));
+            if (!t.At(c, r).empty())
+                StringGrid1_->setItem(r - 1, c, new QTableWidgetItem(FromCp932(t.At(c, r))));
     return true;
 }
 
@@ -374,9 +377,11 @@ void THIMOKUForm::Button4Click() {
     // The rows are taken as they stand when the button is pressed, so removing one shifts no other.
     std::set<int> rows;
     for (const QModelIndex& i : StringGrid1_->selectionModel()->selectedIndexes()) rows.insert(FileRow(i));
-    if (rows.empty() && StringGrid1_->currentIndex().isValid()) rows.insert(FileRow(StringGrid1_->currentIndex()));
+    if (rows.empty() && StringGrid1_->currentIndex().isValid())
+        rows.insert(FileRow(StringGrid1_->currentIndex()));
 
-    if (!AppDialogs().AskOkCancel(this, QStringLiteral("確認"), QStringLiteral("行を削除します。よろしいですか？")))
+    if (!AppDialogs().AskOkCancel(this, QStringLiteral("確認"),
+                                  QStringLiteral("行を削除します。よろしいですか？")))
         return;
     std::vector<int> doomed;
     for (int r : rows) {

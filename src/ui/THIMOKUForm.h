@@ -33,7 +33,8 @@ public:
     // Replaces the whole table with the file; false (and the user told) when it cannot be read.
     bool LoadTable(const std::filesystem::path& settingDat);
     // Built-in pictures by name for the fixed categories, slot pictures by row from row 12.
-    void ShowPictures(const CategoryList& categories, const CategoryPictures& pictures, const Settings& settings);
+    void ShowPictures(const CategoryList& categories, const CategoryPictures& pictures,
+                      const Settings& settings);
     // The table as setting.dat holds it, header row and column widths included.
     CellTable Table() const;
     // Rows including the header row.

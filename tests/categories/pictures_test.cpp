@@ -94,7 +94,8 @@ TEST(IconPack, DecodeRefusesWhatIsNotASmallBitmap) {
     PutLe32(huge, 22, 100000);  // height field
     std::string negativeWidth = good;
     PutLe32(negativeWidth, 18, -16);
-    const std::string cases[] = {huge, negativeWidth, "BM not a bitmap at all", "plain text", good.substr(0, 40), ""};
+    const std::string cases[] = {huge,         negativeWidth,      "BM not a bitmap at all",
+                                 "plain text", good.substr(0, 40), ""};
     for (const auto& bytes : cases) EXPECT_TRUE(DecodeIconBmp(bytes).isNull()) << bytes.size();
 }
 
@@ -213,7 +214,8 @@ TEST_F(SlotLoading, BadIconFilesLeaveTheirSlotEmptyAndKeepTheName) {
     PutLe32(huge, 22, 1 << 30);
     Put("tall.bmp", huge);
 
-    const char* names[] = {"nobm.pac", "short.pac", "badpicture.pac", "wide.bmp", "text.bmp", "notes.txt", "tall.bmp"};
+    const char* names[] = {"nobm.pac", "short.pac", "badpicture.pac", "wide.bmp",
+                           "text.bmp", "notes.txt", "tall.bmp"};
     settings.slotCount = 7;
     for (int s = 0; s < 7; ++s) settings.slotNames[s] = names[s];
 

@@ -42,7 +42,8 @@ void SendKey(QWidget* w, int key) {
 }
 
 void ClickAt(QWidget* w, QPoint at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
@@ -117,7 +118,7 @@ TEST_F(CalendarTest, MonthStepsKeepTheDayOrTakeTheLastDayOfTheMonthReached) {
         Date expected;
     };
     const Case cases[] = {
-        {D(2008, 3, 31), -1, D(2008, 2, 29)},   // leap year
+        {D(2008, 3, 31), -1, D(2008, 2, 29)},  // leap year
         {D(2009, 3, 31), -1, D(2009, 2, 28)},
         {D(2009, 1, 31), +1, D(2009, 2, 28)},
         {D(2008, 1, 31), +1, D(2008, 2, 29)},
@@ -171,7 +172,8 @@ TEST_F(CalendarTest, ClickingADayCellSelectsItAndEmptyOrHeadingCellsDoNothing) {
 
 TEST_F(CalendarTest, TodayIsRedOnlyWhileItsMonthIsShown) {
     grid.SetCalendarDate(D(2009, 1, 20));
-    const QRect todayCell = grid.CellRect(1, 2);  // January 2009 starts on Thursday: the 5th is Monday of row 2
+    const QRect todayCell =
+        grid.CellRect(1, 2);  // January 2009 starts on Thursday: the 5th is Monday of row 2
     ASSERT_EQ(grid.DayAt(1, 2), 5);
     QImage shot = grid.grab().toImage();
     EXPECT_GT(RedPixels(shot, todayCell), 0);

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kFixed[11] = {"食費", "外食費", "日用品", "交通費", "衣服", "交際費",
-                                "趣味", "医療", "光熱費", "住居", "給料"};
+                                "趣味", "医療",   "光熱費", "住居",   "給料"};
 const char* const kExtra[6] = {"Books", "ＡＢＣ", "旅行", "ペット", "保険", "雑費"};
 const QString kDuplicate = QStringLiteral("同じ名前の費目がすでにあります。変更は摘要されません。");
 const QString kCannotDelete = QStringLiteral("この行は削除できません");
@@ -45,7 +45,8 @@ CellTable MakeTable(int extra) {
     for (int c = 2; c < 20; ++c) t.At(c, 0) = Sj("摘要" + std::to_string(c - 1));
     for (int r = 1; r < t.rows; ++r) {
         const bool fixed = r <= 11;
-        const std::string name = fixed ? kFixed[r - 1] : (r - 12 < 6 ? kExtra[r - 12] : "分類" + std::to_string(r));
+        const std::string name =
+            fixed ? kFixed[r - 1] : (r - 12 < 6 ? kExtra[r - 12] : "分類" + std::to_string(r));
         t.At(0, r) = Sj(r == 11 ? "収入" : "支出");
         t.At(1, r) = Sj(name);
         t.At(2, r) = Sj(name + "A");
@@ -107,7 +108,8 @@ protected:
     }
     void Select(std::initializer_list<std::pair<int, int>> cells) {
         grid()->clearSelection();
-        for (auto [col, row] : cells) grid()->selectionModel()->select(Cell(col, row), QItemSelectionModel::Select);
+        for (auto [col, row] : cells)
+            grid()->selectionModel()->select(Cell(col, row), QItemSelectionModel::Select);
     }
 
     TempDir dir;
@@ -208,8 +210,8 @@ TEST_F(HimokuTest, FixedRowsKeepKindAndNameButTheirSuggestionsAreEditable) {
         int col, row;
         bool editable;
     };
-    const Case cases[] = {{0, 1, false}, {1, 1, false}, {1, 11, false}, {0, 11, false}, {2, 1, true},
-                          {19, 11, true}, {0, 12, true}, {1, 12, true}, {5, 12, true}};
+    const Case cases[] = {{0, 1, false},  {1, 1, false}, {1, 11, false}, {0, 11, false}, {2, 1, true},
+                          {19, 11, true}, {0, 12, true}, {1, 12, true},  {5, 12, true}};
     for (const auto& c : cases) {
         EXPECT_EQ(THIMOKUForm::CanEdit(c.col, c.row), c.editable) << c.col << "," << c.row;
         grid()->setCurrentIndex(Cell(c.col, c.row));
@@ -373,7 +375,8 @@ TEST_F(HimokuTest, DeleteRemovesExactlyTheSelectedRowsAndRefusesFixedOnes) {
         EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("確認"));
         EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("行を削除します。よろしいですか？"));
         EXPECT_EQ(dialogs.Texts().count(kCannotDelete), c.refusals);
-        for (std::size_t i = 1; i < dialogs.shown.size(); ++i) EXPECT_EQ(dialogs.shown[i].caption, QStringLiteral("警告"));
+        for (std::size_t i = 1; i < dialogs.shown.size(); ++i)
+            EXPECT_EQ(dialogs.shown[i].caption, QStringLiteral("警告"));
     }
 }
 
