@@ -154,10 +154,11 @@ void TKiriSGridPrinter::DrawPage(int colPage, int rowPage) {
         PrepareSurface();
     }
 
+    // Clamped to the grid as it is now, in case it shrank since the layout.
     const int rows = std::max(g.rowCount, 0);
     const int cols = std::max(g.colCount, 0);
-    const int lastRow = rowPage < rowPageCount_ ? rowStarts_[rowPage] - 1 : rows - 1;
-    const int lastCol = colPage < colPageCount_ ? colStarts_[colPage] - 1 : cols - 1;
+    const int lastRow = std::min(rowPage < rowPageCount_ ? rowStarts_[rowPage] - 1 : rows - 1, rows - 1);
+    const int lastCol = std::min(colPage < colPageCount_ ? colStarts_[colPage] - 1 : cols - 1, cols - 1);
     const int firstCol = colStarts_[colPage - 1];
 
     double y = Round(marginPx_.top() * scaleY_);

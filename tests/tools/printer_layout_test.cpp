@@ -329,3 +329,21 @@ TEST(GridPrinterLayout, WithoutGridOrWithoutOpenJobNothingHappens) {
     EXPECT_FALSE(p.PrintAll(notTheJob));  // a painter on something other than the printer
     EXPECT_EQ(calls, 0);
 }
+
+TEST(GridPrinterLayout, GridThatShrankSinceTheLayoutIsDrawnWithoutReadingPastIt) {
+    auto printer = PagePrinter(96, 300, 84);
+    PrintGrid grid = UniformGrid(9, 24, 1);
+    TKiriSGridPrinter p;
+    NoMargins(p);
+    p.SetPrinter(printer.get());
+    p.SetTargetGrid(&grid);
+    QImage page;
+    p.PreviewTo(page);
+    ASSERT_EQ(p.RowPageCount(), 4);
+    grid.Resize(1, 2);
+    std::vector<int> rows;
+    p.OnDrawCell = [&](int, int row, const QRect&) { rows.push_back(row); };
+    p.NextPage();
+    p.NextPage();
+    EXPECT_EQ(rows, (std::vector<int>{0, 0}));  // only the heading is left on the later pages
+}
