@@ -1,0 +1,176 @@
+#pragma once
+
+// Test-only stand-ins for the system calls of the atomic write path. They count every call and make the
+// chosen one fail with a chosen errno, once or from then on. Nothing here reaches the shipped program.
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/AtomicFile.h"
+
+enum class SysCall { Open, Write, Fsync, Close, Rename, FsyncDir };
+constexpr int kSysCallKinds = 6;
+
+inline const char* SysCallName(SysCall c) {
+    static const char* const names[] = {"open", "write", "fsync", "close", "rename", "fsyncDir"};
+    return names[static_cast<int>(c)];
+}
+
+struct FaultPoint {
+    SysCall call = SysCall::Open;
+    int nth = 1;              // the 1-based call of that kind that fails first
+    bool persistent = false;  // every later call of that kind fails too
+    int err = ENOSPC;
+
+    std::string Name() const {
+        return std::string(SysCallName(call)) + "#" + std::to_string(nth) + (persistent ? "+" : "") + "/" +
+               (err == ENOSPC ? "ENOSPC" : err == EIO ? "EIO" : std::to_string(err));
+    }
+};
+
+namespace fault_detail {
+
+struct State {
+    std::array<int, kSysCallKinds> counts{};
+    bool armed = false;
+    FaultPoint point;
+    bool fired = false;
+    unsigned long maxWrite = 0;  // 0: whole buffers; else each write takes at most this many bytes
+    std::function<void(const char* to)> onRenamed;  // called after each rename that succeeded
+};
+
+inline State& S() {
+    static State s;
+    return s;
+}
+
+// Counts the call; true (with errno set) when it is to fail.
+inline bool Hit(SysCall c) {
+    State& s = S();
+    const int n = ++s.counts[static_cast<int>(c)];
+    if (!s.armed || s.point.call != c) return false;
+    if (n == s.point.nth || (s.point.persistent && n > s.point.nth)) {
+        s.fired = true;
+        errno = s.point.err;
+        return true;
+    }
+    return false;
+}
+
+inline int Open(const char* path, int flags, unsigned mode) {
+    if (Hit(SysCall::Open)) return -1;
+    return RealFileSysCalls().open(path, flags, mode);
+}
+inline long Write(int fd, const void* buf, unsigned long n) {
+    if (Hit(SysCall::Write)) return -1;
+    if (S().maxWrite && n > S().maxWrite) n = S().maxWrite;
+    return RealFileSysCalls().write(fd, buf, n);
+}
+inline int Fsync(int fd) {
+    if (Hit(SysCall::Fsync)) return -1;
+    return RealFileSysCalls().fsync(fd);
+}
+// Like the kernel, a failing close still releases the descriptor.
+inline int Close(int fd) {
+    const bool fail = Hit(SysCall::Close);
+    const int saved = errno;
+    const int rc = RealFileSysCalls().close(fd);
+    if (fail) {
+        errno = saved;
+        return -1;
+    }
+    return rc;
+}
+inline int Rename(const char* from, const char* to) {
+    if (Hit(SysCall::Rename)) return -1;
+    const int rc = RealFileSysCalls().rename(from, to);
+    if (rc == 0 && S().onRenamed) S().onRenamed(to);
+    return rc;
+}
+inline int FsyncDir(int fd) {
+    if (Hit(SysCall::FsyncDir)) return -1;
+    return RealFileSysCalls().fsyncDir(fd);
+}
+
+}  // namespace fault_detail
+
+// Installs the counting stand-ins for its lifetime.
+class FaultInjector {
+public:
+    FaultInjector() {
+        fault_detail::S() = {};
+        ActiveFileSysCalls() = FileSysCalls{fault_detail::Open,  fault_detail::Write,  fault_detail::Fsync,
+                                            fault_detail::Close, fault_detail::Rename, fault_detail::FsyncDir};
+    }
+    ~FaultInjector() {
+        ActiveFileSysCalls() = RealFileSysCalls();
+        fault_detail::S() = {};
+    }
+    FaultInjector(const FaultInjector&) = delete;
+    FaultInjector& operator=(const FaultInjector&) = delete;
+
+    // Counts restart from zero.
+    void Arm(const FaultPoint& p) {
+        Reset();
+        fault_detail::S().armed = true;
+        fault_detail::S().point = p;
+    }
+    void Disarm() { fault_detail::S().armed = false; }
+    void Reset() {
+        fault_detail::S().counts = {};
+        fault_detail::S().fired = false;
+    }
+    void SetMaxWrite(unsigned long bytes) { fault_detail::S().maxWrite = bytes; }
+    void OnRenamed(std::function<void(const char* to)> f) { fault_detail::S().onRenamed = std::move(f); }
+    bool Fired() const { return fault_detail::S().fired; }
+    std::array<int, kSysCallKinds> Counts() const { return fault_detail::S().counts; }
+};
+
+// Every fault point that calls as counted can reach: each call of each kind, once and persistently, with a
+// full disk and with an I/O error.
+inline std::vector<FaultPoint> AllFaultPoints(const std::array<int, kSysCallKinds>& counts) {
+    std::vector<FaultPoint> out;
+    for (int k = 0; k < kSysCallKinds; ++k)
+        for (int nth = 1; nth <= counts[k]; ++nth)
+            for (bool persistent : {false, true})
+                for (int err : {ENOSPC, EIO}) out.push_back({static_cast<SysCall>(k), nth, persistent, err});
+    return out;
+}
+
+// Every file below root with its bytes, keyed by the path relative to root.
+inline std::map<std::string, std::string> SnapshotTree(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        ReadResult r = ReadWholeFile(it->path());
+        out[fs::relative(it->path(), root).string()] = r.status == ReadStatus::Ok ? r.bytes : "<unreadable>";
+    }
+    return out;
+}
+
+// Names of the files in the tree that look like a write's leftovers.
+inline std::vector<std::string> LeftoverTemporaries(const std::map<std::string, std::string>& tree) {
+    std::vector<std::string> out;
+    for (const auto& [name, bytes] : tree)
+        if (name.find(".tmp-") != std::string::npos) out.push_back(name);
+    return out;
+}
+
+inline int OpenDescriptorCount() {
+    int n = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return n;
+}
+
+inline std::string ReasonOf(int err) { return std::strerror(err); }
