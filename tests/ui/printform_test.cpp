@@ -302,6 +302,28 @@ TEST(Printform, PrintsEveryPageToPdfWithHeadingTitleAndPageNumbers) {
     EXPECT_NE(png1.copy(firstRow), png2.copy(firstRow));
 }
 
+TEST(Printform, PdfOutputIsOfferedUnderTheMonthsTitleUntilTheUserPicksAnotherFile) {
+    ScriptedDialogs dialogs;
+    Tprintform form;
+    UsePdfPrinter(form);
+    form.Printer().setOutputFileName(QString());
+    form.SetLedger(Ledger(1));
+    form.show();
+    dialogs.AnswerPrint(false);
+    form.Button3()->click();
+    EXPECT_TRUE(form.Printer().outputFileName().endsWith(QStringLiteral("/2024年05月度の家計簿.pdf")));
+
+    form.SetLedger(BuildLedgerSheet({}, Categories(), MakeDate(2024, 6, 1)));
+    dialogs.AnswerPrint(false);
+    form.Button3()->click();
+    EXPECT_TRUE(form.Printer().outputFileName().endsWith(QStringLiteral("/2024年06月度の家計簿.pdf")));
+
+    form.Printer().setOutputFileName(QStringLiteral("/somewhere/chosen.pdf"));
+    dialogs.AnswerPrint(false);
+    form.Button3()->click();
+    EXPECT_EQ(form.Printer().outputFileName(), QStringLiteral("/somewhere/chosen.pdf"));
+}
+
 TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {
     TestUserEnv env;
     ScriptedDialogs dialogs;
