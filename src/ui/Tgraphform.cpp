@@ -101,7 +101,7 @@ void SetTextColor(QLabel* l, const QColor& c) {
 
 Tgraphform::Tgraphform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight, QString()) {
     setFont(FormFont());
-    TitleLabel()->setGeometry(16, 0, kWidth - 32, 33);
+    TitleLabel()->setGeometry(30, 0, kWidth - 46, 33);
 
     StringGrid1_ = new QTableWidget(1, 3, this);
     StringGrid1_->setObjectName(QStringLiteral("StringGrid1"));
@@ -121,11 +121,11 @@ Tgraphform::Tgraphform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight,
     StringGrid1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid1_->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: rgb(216, 216, 216); "
                                                "border: 1px solid rgb(200, 209, 224); background: white; }"));
-    StringGrid1_->setGeometry(24, 44, 84 + 60 + 80 + 2 + 17, 221);
+    StringGrid1_->setGeometry(24, 44, 84 + 60 + 80 + 2 + 17, 218);
 
     // The pie sits on a white card on the right.
     auto* card = new QFrame(this);
-    card->setGeometry(290, 44, 236, 221);
+    card->setGeometry(290, 44, 236, 218);
     card->setStyleSheet(QStringLiteral("QFrame { background: white; border: 1px solid rgb(200, 209, 224); }"));
     Image1_ = new QLabel(this);
     Image1_->setObjectName(QStringLiteral("Image1"));
@@ -148,9 +148,9 @@ Tgraphform::Tgraphform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight,
     SpeedButton1_ = new QPushButton(QStringLiteral("前月"), this);
     SpeedButton2_ = new QPushButton(QStringLiteral("翌月"), this);
     SpeedButton3_ = new QPushButton(QStringLiteral("閉じる"), this);
-    SpeedButton1_->setGeometry(302, 232, 56, 24);
-    SpeedButton2_->setGeometry(362, 232, 56, 24);
-    SpeedButton3_->setGeometry(446, 232, 68, 24);
+    SpeedButton1_->setGeometry(302, 228, 56, 24);
+    SpeedButton2_->setGeometry(362, 228, 56, 24);
+    SpeedButton3_->setGeometry(446, 228, 68, 24);
     for (QPushButton* b : {SpeedButton1_, SpeedButton2_, SpeedButton3_}) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);

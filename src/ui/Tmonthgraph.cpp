@@ -96,7 +96,7 @@ private:
 Tmonthgraph::Tmonthgraph(QWidget* parent)
     : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("月別収入・支出グラフ")) {
     setFont(FormFont());
-    TitleLabel()->setGeometry(16, 0, kWidth - 56, 33);
+    TitleLabel()->setGeometry(30, 0, kWidth - 70, 33);
     inOut_ = InOutPicture();
 
     SpeedButton1_ = new GlyphButton("btn_close.png", QStringLiteral("×"), this);
@@ -104,15 +104,15 @@ Tmonthgraph::Tmonthgraph(QWidget* parent)
     SpeedButton1_->setToolTip(QStringLiteral("閉じる"));
 
     auto* card = new QFrame(this);
-    card->setGeometry(23, 43, kChartWidth + 2, kChartHeight + 2);
+    card->setGeometry(23, 39, kChartWidth + 2, kChartHeight + 2);
     card->setStyleSheet(QStringLiteral("QFrame { background: white; border: 1px solid rgb(200, 209, 224); }"));
     Image1_ = new QLabel(this);
     Image1_->setObjectName(QStringLiteral("Image1"));
-    Image1_->setGeometry(24, 44, kChartWidth, kChartHeight);
+    Image1_->setGeometry(24, 40, kChartWidth, kChartHeight);
     picture_ = QImage(kChartWidth, kChartHeight, QImage::Format_RGB32);
     picture_.fill(Qt::white);
 
-    const int rowY = 350;
+    const int rowY = 344;
     ComboBox1_ = new SeriesComboBox(this, this);
     ComboBox1_->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1_->setItemDelegate(new SeriesDelegate(this, ComboBox1_));
