@@ -1,5 +1,6 @@
 #include "core/Amount.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -70,20 +71,44 @@ std::optional<Money> ParseAmount(std::string_view t) {
 
 Money AmountValue(std::string_view text) { return ParseAmount(text).value_or(0); }
 
-double AmountToNumber(std::string_view text) {
-    auto v = ParseAmount(text);
-    if (!v) {
-        // Too large for the fixed-point range but still a number: read it as a double.
-        std::string s(text);
-        size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-        if (a == std::string::npos) return 0;
-        s = s.substr(a, b - a + 1);
-        if (s.find_first_not_of("+-0123456789.eE") != std::string::npos) return 0;
-        char* end = nullptr;
-        double d = std::strtod(s.c_str(), &end);
-        return (end && *end == '\0' && std::isfinite(d)) ? d : 0;
+namespace {
+
+// The number text without its surrounding blanks and leading '+', when the text follows the amount grammar
+// (sign, digits with an optional '.', optional exponent).
+std::optional<std::string_view> NumberCore(std::string_view t) {
+    size_t i = 0, n = t.size();
+    while (i < n && IsBlank(t[i])) ++i;
+    while (n > i && IsBlank(t[n - 1])) --n;
+    t = t.substr(i, n - i);
+    size_t k = 0;
+    if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
+    bool any = false;
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9') { ++k; any = true; }
+    if (k < t.size() && t[k] == '.') {
+        ++k;
+        while (k < t.size() && t[k] >= '0' && t[k] <= '9') { ++k; any = true; }
     }
-    return static_cast<double>(*v) / kMoneyScale;
+    if (!any) return std::nullopt;
+    if (k < t.size() && (t[k] == 'e' || t[k] == 'E')) {
+        ++k;
+        if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
+        if (k >= t.size() || t[k] < '0' || t[k] > '9') return std::nullopt;
+        while (k < t.size() && t[k] >= '0' && t[k] <= '9') ++k;
+    }
+    if (k != t.size()) return std::nullopt;
+    return t[0] == '+' ? t.substr(1) : t;
+}
+
+}  // namespace
+
+double AmountToNumber(std::string_view text) {
+    // Read the text itself, not the four-decimal amount: printing rounds it once, from the exact value.
+    auto core = NumberCore(text);
+    if (!core) return 0;
+    double d = 0;
+    auto [end, ec] = std::from_chars(core->data(), core->data() + core->size(), d);
+    if (ec != std::errc() || end != core->data() + core->size() || !std::isfinite(d)) return 0;
+    return d;
 }
 
 bool IsWholeNumber(std::string_view text, std::int32_t* value) {

@@ -70,7 +70,12 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 }
 
 MaybeError IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    std::vector<std::string> next = lines_;
+    // Start from the file as it is now, as profile writes always did: a change made meanwhile by another
+    // writer survives, and a file that exists but cannot be read is never replaced.
+    ReadResult now = ReadWholeFile(path_);
+    if (now.status == ReadStatus::Failed) return now.error;
+    std::vector<std::string> next;
+    if (now.status == ReadStatus::Ok) next = SplitLines(now.bytes);
     const std::string entry = std::string(key) + "=" + std::string(value);
     bool in = false;
     int sectionEnd = -1;  // index after the last line of the wanted section

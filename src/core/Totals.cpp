@@ -13,8 +13,10 @@ bool Accumulate(Money& total, CategoryKind kind, std::string_view amount, bool e
     if (kind == CategoryKind::None) return true;
     Money v = AmountValue(amount);
     if (kind == CategoryKind::Income) return expenseOnly ? true : CheckedAdd(total, v);
-    if (v == std::numeric_limits<Money>::min()) return false;
-    return CheckedAdd(total, -v);
+    Money r;
+    if (__builtin_sub_overflow(total, v, &r)) return false;
+    total = r;
+    return true;
 }
 
 std::string Label(const char* prefix, const TotalResult& t) {

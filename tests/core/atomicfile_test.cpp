@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/AtomicFile.h"
+#include "core/Folders.h"
+#include "support/TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Makes one system call of the atomic write fail for the test's lifetime.
+class FailingCalls {
+public:
+    FailingCalls() = default;
+    ~FailingCalls() { ActiveFileSysCalls() = RealFileSysCalls(); }
+};
+
+int gErr = 0;
+int gWriteCalls = 0;
+
+long WriteFails(int, const void*, unsigned long) {
+    errno = gErr;
+    return -1;
+}
+// Writes part of the data, then fails: a disk that fills up half-way.
+long WriteHalfThenFails(int fd, const void* buf, unsigned long n) {
+    if (gWriteCalls++ == 0) return RealFileSysCalls().write(fd, buf, n / 2);
+    errno = gErr;
+    return -1;
+}
+int FsyncFails(int) {
+    errno = gErr;
+    return -1;
+}
+int RenameFails(const char*, const char*) {
+    errno = gErr;
+    return -1;
+}
+int OpenFails(const char*, int, unsigned) {
+    errno = gErr;
+    return -1;
+}
+// One byte per call, with an interruption now and then: the loop must finish the job.
+long WriteTrickles(int fd, const void* buf, unsigned long n) {
+    if (n > 0 && gWriteCalls++ % 3 == 1) {
+        errno = EINTR;
+        return -1;
+    }
+    return RealFileSysCalls().write(fd, buf, n > 0 ? 1 : 0);
+}
+
+std::vector<std::string> FolderEntries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST(WriteFileAtomic, ReplacesTheContentAndKeepsTheMode) {
+    TempDir tmp;
+    const fs::path file = tmp.path() / "202405.csv";
+    ASSERT_FALSE(WriteFileAtomic(file, "first\r\n"));
+    EXPECT_EQ(ReadFileBytes(file), "first\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // new files are private
+
+    ::chmod(file.c_str(), 0640);
+    ASSERT_FALSE(WriteFileAtomic(file, ""));
+    EXPECT_EQ(fs::file_size(file), 0u);
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(FolderEntries(tmp.path()), std::vector<std::string>{"202405.csv"});
+}
+
+TEST(WriteFileAtomic, FailedSystemCallLeavesTheOldFileWholeAndNoTemporaryFile) {
+    const struct {
+        const char* call;
+        int err;
+        void (*install)(FileSysCalls&);
+    } cases[] = {
+        {"open", EACCES, [](FileSysCalls& c) { c.open = OpenFails; }},
+        {"write", ENOSPC, [](FileSysCalls& c) { c.write = WriteFails; }},
+        {"write half-way", ENOSPC, [](FileSysCalls& c) { c.write = WriteHalfThenFails; }},
+        {"write", EIO, [](FileSysCalls& c) { c.write = WriteFails; }},
+        {"fsync", EIO, [](FileSysCalls& c) { c.fsync = FsyncFails; }},
+        {"fsync", ENOSPC, [](FileSysCalls& c) { c.fsync = FsyncFails; }},
+        {"rename", EIO, [](FileSysCalls& c) { c.rename = RenameFails; }},
+    };
+    const std::string old = "20240520,a,b,800,\r\n";
+    const std::string replacement(100000, 'x');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + ": " + std::strerror(c.err));
+        TempDir tmp;
+        const fs::path file = tmp.path() / "ini.ini";
+        WriteFileBytes(file, old);
+        MaybeError e;
+        {
+            FailingCalls guard;
+            gErr = c.err;
+            gWriteCalls = 0;
+            c.install(ActiveFileSysCalls());
+            e = WriteFileAtomic(file, replacement);
+        }
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->path, file.string());
+        EXPECT_EQ(e->reason, std::strerror(c.err));
+        EXPECT_EQ(ReadFileBytes(file), old);
+        EXPECT_EQ(FolderEntries(tmp.path()), std::vector<std::string>{"ini.ini"});
+    }
+    // The real calls are back: the next write works.
+    TempDir tmp;
+    EXPECT_FALSE(WriteFileAtomic(tmp.path() / "a", "ok"));
+}
+
+TEST(WriteFileAtomic, FailedFirstWriteCreatesNoFile) {
+    TempDir tmp;
+    const fs::path file = tmp.path() / "202406.csv";
+    MaybeError e;
+    {
+        FailingCalls guard;
+        gErr = ENOSPC;
+        ActiveFileSysCalls().write = WriteFails;
+        e = WriteFileAtomic(file, "20240601,a,b,1,\r\n");
+    }
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(FolderEntries(tmp.path()).empty());
+}
+
+TEST(WriteFileAtomic, ShortAndInterruptedWritesStillWriteEverything) {
+    TempDir tmp;
+    const fs::path file = tmp.path() / "setting.dat";
+    const std::string bytes = "20,12\r\ncw 0,64\r\n0,0,abc\r\n";
+    MaybeError e;
+    {
+        FailingCalls guard;
+        gWriteCalls = 0;
+        ActiveFileSysCalls().write = WriteTrickles;
+        e = WriteFileAtomic(file, bytes);
+    }
+    EXPECT_FALSE(e);
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+}
+
+TEST(WriteFileAtomic, MissingFolderIsReported) {
+    TempDir tmp;
+    MaybeError e = WriteFileAtomic(tmp.path() / "nosuch" / "a.csv", "x");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->path, (tmp.path() / "nosuch" / "a.csv").string());
+    EXPECT_EQ(e->reason, std::strerror(ENOENT));
+}
+
+TEST(ReadWholeFile, TellsMissingFromFailed) {
+    TempDir tmp;
+    EXPECT_EQ(ReadWholeFile(tmp.path() / "none.csv").status, ReadStatus::Missing);
+    EXPECT_EQ(ReadWholeFile(tmp.path() / "none" / "x.csv").status, ReadStatus::Missing);
+
+    fs::create_directories(tmp.path() / "dir.csv");
+    ReadResult r = ReadWholeFile(tmp.path() / "dir.csv");
+    EXPECT_EQ(r.status, ReadStatus::Failed);
+    EXPECT_EQ(r.error.path, (tmp.path() / "dir.csv").string());
+    EXPECT_FALSE(r.error.reason.empty());
+
+    fs::create_symlink("loop", tmp.path() / "loop");
+    EXPECT_EQ(ReadWholeFile(tmp.path() / "loop").status, ReadStatus::Failed);
+
+    std::string big(300000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    WriteFileBytes(tmp.path() / "big", big);
+    r = ReadWholeFile(tmp.path() / "big");
+    EXPECT_EQ(r.status, ReadStatus::Ok);
+    EXPECT_EQ(r.bytes, big);
+
+    WriteFileBytes(tmp.path() / "empty", "");
+    r = ReadWholeFile(tmp.path() / "empty");
+    EXPECT_EQ(r.status, ReadStatus::Ok);
+    EXPECT_EQ(r.bytes, "");
+}
+
+TEST(CopyFileAtomic, CopiesBytesAndReportsAMissingSource) {
+    TempDir tmp;
+    const std::string bytes = std::string("a\0b\r\n\x81\x40", 7);
+    WriteFileBytes(tmp.path() / "from", bytes);
+    ASSERT_FALSE(CopyFileAtomic(tmp.path() / "from", tmp.path() / "to"));
+    EXPECT_EQ(ReadFileBytes(tmp.path() / "to"), bytes);
+
+    MaybeError e = CopyFileAtomic(tmp.path() / "none", tmp.path() / "to");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->path, (tmp.path() / "none").string());
+    EXPECT_EQ(ReadFileBytes(tmp.path() / "to"), bytes);
+}
+
+TEST(EnsureFolder, CreatesMissingParentsPrivately) {
+    TempDir tmp;
+    const fs::path deep = tmp.path() / "share" / "QMW" / "mimosa_ledger2" / "data";
+    ASSERT_FALSE(EnsureFolder(deep));
+    for (fs::path p = deep; p != tmp.path(); p = p.parent_path()) {
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << p;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
+    }
+    EXPECT_FALSE(EnsureFolder(deep));  // already there
+
+    WriteFileBytes(tmp.path() / "file", "x");
+    MaybeError e = EnsureFolder(tmp.path() / "file" / "sub");
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(e->reason.empty());
+}
+
+TEST(ResolveFolders, UsesTheDataHomeThenHomeThenTheProgramFolder) {
+    TestUserEnv env(false);
+    Folders f = ResolveFolders("/opt/prog");
+    EXPECT_EQ(f.user, env.userDir());
+    EXPECT_EQ(f.data, env.userDir() / "data");
+    EXPECT_EQ(f.pacs, env.userDir() / "pacs");
+
+    const char* home = std::getenv("HOME");
+    const std::string oldHome = home ? home : "";
+    setenv("XDG_DATA_HOME", "", 1);
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(ResolveFolders("/opt/prog").user, fs::path("/home/someone/.local/share/QMW/mimosa_ledger2"));
+    unsetenv("HOME");
+    EXPECT_EQ(ResolveFolders("/opt/prog").user, fs::path("/opt/prog"));
+    if (home) setenv("HOME", oldHome.c_str(), 1);
+}
+
+}  // namespace
