@@ -2,10 +2,14 @@
 
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <QString>
 #include <QStringList>
 
 #include "ui/Dialogs.h"
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // A Dialogs stand-in for tests: answers from a script and records every caption and text. A question that
 // was not scripted fails the test loudly instead of blocking.

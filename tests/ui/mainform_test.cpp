@@ -1,0 +1,335 @@
+// The main window driven offscreen with real key events: day moves and what reaches the files, the cell
+// rules, deletes, paste, labels, closing, and the start-up refusals.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "ScriptedDialogs.h"
+#include "TestEnv.h"
+#include "core/Clock.h"
+#include "core/Folders.h"
+#include "core/SingleInstance.h"
+#include "ui/DayPageModel.h"
+#include "ui/DayPageView.h"
+#include "ui/Tmainform.h"
+#include "ui/Tsimeform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::tm At(int y, int m, int d) {
+    std::tm t{};
+    t.tm_year = y - 1900;
+    t.tm_mon = m - 1;
+    t.tm_mday = d;
+    t.tm_hour = 12;
+    return t;
+}
+
+class MainformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::Set([] { return At(2024, 5, 31); });
+    }
+    void TearDown() override {
+        form.reset();
+        Clock::Set(nullptr);
+    }
+
+    Tmainform& Start() {
+        form = std::make_unique<Tmainform>(ResolveFolders("/nonexistent"));
+        EXPECT_TRUE(form->FormCreate());
+        form->show();
+        QApplication::setActiveWindow(form.get());  // short cuts need the active window
+        return *form;
+    }
+
+    fs::path MonthFile(const char* ym) { return env.dataDir() / (std::string(ym) + ".csv"); }
+    DayPageView* grid() { return form->grid(); }
+    DayPageModel* model() { return grid()->pageModel(); }
+
+    // Types text into a text cell's editor and ends the edit with Return.
+    void TypeInto(int row, int col, const QString& text) {
+        const QModelIndex idx = model()->index(row, col);
+        grid()->setCurrentIndex(idx);
+        grid()->edit(idx);
+        auto* ed = qobject_cast<QLineEdit*>(grid()->pageDelegate()->currentEditor());
+        ASSERT_NE(ed, nullptr);
+        ed->setText(text);
+        QTest::keyClick(ed, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Picks an entry of a pick-list cell the way the editor commits it.
+    void Pick(int row, int col, const QString& item) {
+        const QModelIndex idx = model()->index(row, col);
+        grid()->setCurrentIndex(idx);
+        grid()->edit(idx);
+        auto* combo = qobject_cast<QComboBox*>(grid()->pageDelegate()->currentEditor());
+        ASSERT_NE(combo, nullptr);
+        combo->hidePopup();
+        const int i = combo->findText(item);
+        ASSERT_GE(i, 0) << item.toStdString();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+        QCoreApplication::processEvents();
+    }
+    QString Cell(int row, int col) { return model()->data(model()->index(row, col), Qt::DisplayRole).toString(); }
+    void KeyRelease(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(w, key, mods);
+        QCoreApplication::processEvents();
+    }
+
+    TestUserEnv env;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Tmainform> form;
+};
+
+TEST_F(MainformTest, StartsOnTodayWithHeadingsAndStoredEntries) {
+    WriteFileBytes(MonthFile("202405"),
+                   Sj("20240530,食費,昼食,100,\r\n20240531,食費,夕食,800,\"a b\"\r\n20240531,給料,,1000,\r\n"));
+    Tmainform& f = Start();
+    EXPECT_EQ(f.size(), QSize(800, 600));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("ミモザ出納帳"));
+    EXPECT_EQ(f.labelDate()->text(), QStringLiteral("2024/05/31 (金)"));
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  QString::fromUtf8(std::array{"費目", "摘要", "金額", "メモ"}[c]));
+    ASSERT_EQ(model()->rowCount(), 2);
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("夕食"));
+    EXPECT_EQ(Cell(0, 3), QStringLiteral("a b"));
+    EXPECT_EQ(f.labelDay()->text(), QStringLiteral("今日の収支 ¥200"));
+    EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ¥100"));
+    EXPECT_EQ(f.grid()->geometry(), QRect(31, 166, 731, 401));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(MainformTest, MissingSettingDatStopsWithNoticeAndWritesNothing) {
+    fs::remove(env.userDir() / "setting.dat");
+    form = std::make_unique<Tmainform>(ResolveFolders("/nonexistent"));
+    EXPECT_FALSE(form->FormCreate());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("注意"));
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("setting.dat がありません"));
+    EXPECT_FALSE(fs::exists(env.userDir() / "ini.ini"));
+    EXPECT_FALSE(fs::exists(env.userDir() / "setting.dat"));
+    EXPECT_FALSE(fs::exists(env.dataDir()));
+}
+
+TEST_F(MainformTest, SecondCopyIsRefused) {
+    SingleInstance first("jlpzreil86-test");
+    SingleInstance second("jlpzreil86-test");
+    EXPECT_TRUE(first.Acquired());
+    EXPECT_FALSE(second.Acquired());
+}
+
+TEST_F(MainformTest, PageDownSavesThenLoadsTheNextDayAcrossMonths) {
+    WriteFileBytes(MonthFile("202406"), Sj("20240601,交通費,電車,300,\r\n"));
+    Tmainform& f = Start();
+    Pick(0, 0, QStringLiteral("食費"));
+    TypeInto(0, 2, QStringLiteral("800"));
+    EXPECT_EQ(f.labelDay()->text(), QStringLiteral("今日の収支 ▲ ¥800"));
+    EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ¥0"));  // not on a cell edit
+    KeyRelease(grid(), Qt::Key_PageDown);
+    EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240531,食費,,800,\r\n"));
+    EXPECT_EQ(f.shownDate(), MakeDate(2024, 6, 1));
+    EXPECT_EQ(f.labelDate()->text(), QStringLiteral("2024/06/01 (土)"));
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("電車"));
+    EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ▲ ¥300"));
+    KeyRelease(grid(), Qt::Key_PageUp);
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
+    EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ▲ ¥800"));
+}
+
+TEST_F(MainformTest, DayMoveWhileEditingCommitsTheEdit) {
+    Tmainform& f = Start();
+    Pick(0, 0, QStringLiteral("食費"));
+    TypeInto(0, 2, QStringLiteral("500"));
+    const QModelIndex memo = model()->index(0, 3);
+    grid()->setCurrentIndex(memo);
+    grid()->edit(memo);
+    auto* ed = qobject_cast<QLineEdit*>(grid()->pageDelegate()->currentEditor());
+    ASSERT_NE(ed, nullptr);
+    ed->setText(QStringLiteral("typed"));
+    KeyRelease(ed, Qt::Key_Home);  // today, from inside the editor
+    EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240531,食費,,500,typed\r\n"));
+    EXPECT_EQ(f.shownDate(), MakeDate(2024, 5, 31));
+    EXPECT_EQ(Cell(0, 3), QStringLiteral("typed"));
+}
+
+TEST_F(MainformTest, AmountsThatAreNotNumbersAreRefusedAndTheOldTextReturns) {
+    Start();
+    Pick(0, 0, QStringLiteral("食費"));
+    TypeInto(0, 2, QStringLiteral("700"));
+    for (const char* bad : {"1,000", "１０００", "", "abc", "99999999999999999999"}) {
+        TypeInto(0, 2, QString::fromUtf8(bad));
+        EXPECT_EQ(Cell(0, 2), QStringLiteral("700")) << bad;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(grid()->IsEditing()) << "editor reopened after " << bad;
+        grid()->CommitEdit();
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+    TypeInto(0, 2, QStringLiteral("-500"));
+    EXPECT_EQ(form->labelDay()->text(), QStringLiteral("今日の収支 ¥500"));
+}
+
+TEST_F(MainformTest, MemoLineBreaksBecomeBlanksAndUnencodableTextIsRefused) {
+    Start();
+    Pick(0, 0, QStringLiteral("食費"));
+    TypeInto(0, 3, QStringLiteral("a\r\nb\nc"));
+    EXPECT_EQ(Cell(0, 3), QStringLiteral("a  b c"));
+    TypeInto(0, 3, QStringLiteral("smile 😀"));
+    EXPECT_EQ(Cell(0, 3), QStringLiteral("a  b c"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
+}
+
+TEST_F(MainformTest, DescriptionPickListFollowsTheRowsCategory) {
+    Start();
+    const QModelIndex desc = model()->index(0, 1);
+    grid()->setCurrentIndex(desc);
+    grid()->edit(desc);
+    auto* combo = qobject_cast<QComboBox*>(grid()->pageDelegate()->currentEditor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 0);  // no category: nothing to pick
+    grid()->CommitEdit();
+    Pick(0, 0, QStringLiteral("交通費"));
+    Pick(0, 1, QStringLiteral("バス"));
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("バス"));
+}
+
+TEST_F(MainformTest, EnterMovesRightAndAppendsARowAfterTheLastMemo) {
+    Start();
+    grid()->setCurrentIndex(model()->index(0, 2));
+    KeyRelease(grid(), Qt::Key_Return);
+    EXPECT_EQ(grid()->currentIndex(), model()->index(0, 3));
+    KeyRelease(grid(), Qt::Key_Return);
+    EXPECT_EQ(model()->rowCount(), 2);
+    EXPECT_EQ(grid()->currentIndex(), model()->index(1, 0));
+    KeyRelease(grid(), Qt::Key_Insert);
+    EXPECT_EQ(model()->rowCount(), 3);
+}
+
+TEST_F(MainformTest, DeleteRules) {
+    WriteFileBytes(MonthFile("202405"), Sj("20240531,食費,,1,\r\n20240531,食費,,2,\r\n"));
+    Tmainform& f = Start();
+    // Only the category column selected: no row found.
+    grid()->setCurrentIndex(model()->index(1, 0));
+    KeyRelease(grid(), Qt::Key_Delete);
+    EXPECT_EQ(model()->rowCount(), 2);
+    EXPECT_TRUE(dialogs.shown.empty());
+    // Ctrl+D on the amount of row 2, cancelled, then confirmed.
+    grid()->setCurrentIndex(model()->index(1, 2));
+    dialogs.Answer(QMessageBox::Cancel);
+    KeyRelease(grid(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(model()->rowCount(), 2);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("確認"));
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("行を削除します。よろしいですか？"));
+    dialogs.Answer(QMessageBox::Ok);
+    KeyRelease(grid(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(model()->rowCount(), 1);
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("1"));
+    // The last row holding data is cleared after asking; the empty row is cleared without asking.
+    grid()->setCurrentIndex(model()->index(0, 3));
+    dialogs.Answer(QMessageBox::Ok);
+    f.DeleteRowClick();
+    EXPECT_EQ(model()->rowCount(), 1);
+    EXPECT_EQ(Cell(0, 0), QString());
+    EXPECT_EQ(model()->PictureOf(0), -1);
+    const size_t asked = dialogs.shown.size();
+    f.DeleteRowClick();
+    EXPECT_EQ(dialogs.shown.size(), asked);
+    KeyRelease(grid(), Qt::Key_PageDown);
+    EXPECT_EQ(ReadFileBytes(MonthFile("202405")), "");
+}
+
+TEST_F(MainformTest, PasteOnlyIntoAmountAndMemoWithLineBreaksAsBlanks) {
+    Tmainform& f = Start();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12\r\n3"));
+    grid()->setCurrentIndex(model()->index(0, 1));
+    f.PasteClick();
+    EXPECT_EQ(Cell(0, 1), QString());
+    grid()->setCurrentIndex(model()->index(0, 2));
+    f.PasteClick();
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("12  3"));  // not checked as an amount
+    grid()->setCurrentIndex(model()->index(0, 2));
+    f.CopyClick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12  3"));
+}
+
+TEST_F(MainformTest, ExpenseOnlyModeSwitchesBothLabels) {
+    WriteFileBytes(MonthFile("202405"), Sj("20240531,給料,,300000,\r\n20240531,食費,,1000,\r\n"));
+    Tmainform& f = Start();
+    EXPECT_EQ(f.labelDay()->text(), QStringLiteral("今日の収支 ¥299,000"));
+    KeyRelease(grid(), Qt::Key_F8);
+    EXPECT_EQ(f.labelDay()->text(), QStringLiteral("今日の支出 ▲ ¥1,000"));
+    EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の総支出 ▲ ¥1,000"));
+    KeyRelease(grid(), Qt::Key_F8);
+    EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ¥299,000"));
+}
+
+TEST_F(MainformTest, ClosingSavesThePageAndWritesIniInOrder) {
+    Tmainform& f = Start();
+    Pick(0, 0, QStringLiteral("食費"));
+    TypeInto(0, 2, QStringLiteral("800"));
+    f.close();
+    EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240531,食費,,800,\r\n"));
+    EXPECT_EQ(ReadFileBytes(env.userDir() / "ini.ini"),
+              "[setting]\r\nclipbmp=\r\ndisplayclip=0\r\nsime=0\r\nsime15before=1\r\n\r\n[ExtImg]\r\nnum=0\r\n");
+}
+
+TEST_F(MainformTest, ClosingDayDialogRefusesBadDaysAndAppliesTheChoice) {
+    Tmainform& f = Start();
+    Tsimeform* dlg = simeform(&f);
+    QTimer::singleShot(0, [&] {
+        dlg->option2()->setChecked(true);
+        dlg->dayField()->setText(QStringLiteral("１５"));
+        dlg->DecideClick();
+        dlg->dayField()->setText(QStringLiteral("29"));
+        dlg->DecideClick();
+        dlg->dayField()->setText(QStringLiteral("15"));
+        EXPECT_TRUE(dlg->choiceGroup()->isVisibleTo(dlg));
+        dlg->choiceBox()->setCurrentIndex(1);
+        dlg->DecideClick();
+    });
+    f.N9Click();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("半角数字で1日から28日の間を指定してください"));
+    EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("1日から28日の間を指定してください"));
+    EXPECT_EQ(f.settings().closingDay, 15);
+    EXPECT_FALSE(f.settings().sime15before);
+    // Esc does not cancel the dialog.
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        EXPECT_TRUE(dlg->isVisible());
+        dlg->option1()->setChecked(true);
+        dlg->DecideClick();
+    });
+    f.N9Click();
+    EXPECT_EQ(f.settings().closingDay, 0);
+}
+
+TEST_F(MainformTest, HiddenMenuItemsStillCarryTheirShortCuts) {
+    Tmainform& f = Start();
+    QStringList shown;
+    for (QAction* a : f.mainMenu()->actions()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(shown, (QStringList{"今日へ...（入力完了）", "-", "行削除", "新規行", "-", "CSV書き出し", "-", "締め日変更", "-",
+                                  "電卓\tCtrl+D", "コピー", "貼り付け", "検索", "合計を総支出のみ表示", "月別グラフ",
+                                  "家計簿印刷", "-", "バックアップ作成", "バックアップ読み込み"}));
+    QStringList keys;
+    for (QAction* a : f.actions()) keys << a->shortcut().toString();
+    for (const char* k : {"Ctrl+K", "Ctrl+G", "Ctrl+H", "Ctrl+M", "F8"}) EXPECT_TRUE(keys.contains(k)) << k;
+    EXPECT_EQ(keys.count(QStringLiteral("Ctrl+D")), 1);  // only the delete command owns it
+}
+
+}  // namespace
