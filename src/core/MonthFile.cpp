@@ -50,6 +50,14 @@ bool FirstField(const std::string& line, std::string& field0) {
     return true;
 }
 
+// A stored entry is one line: a line break (or a NUL, which ends the text when read) inside a cell would cut
+// the entry in two and leave a line that no day owns, so each becomes a blank, as the page does for memos.
+std::string OneLine(std::string cell) {
+    for (char& c : cell)
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+    return cell;
+}
+
 }  // namespace
 
 MaybeError LoadDayPage(const fs::path& dataDir, Date date, DayPage& page) {
@@ -84,7 +92,7 @@ std::vector<std::string> MergeDayIntoLines(std::vector<std::string> lines, Date 
     }
     for (const auto& row : page.Rows()) {
         if (row[DayPage::kCategory].empty() || row[DayPage::kAmount].empty()) continue;
-        kept.push_back(JoinCommaText({key, row[0], row[1], row[2], row[3]}));
+        kept.push_back(JoinCommaText({key, OneLine(row[0]), OneLine(row[1]), OneLine(row[2]), OneLine(row[3])}));
     }
     return kept;
 }

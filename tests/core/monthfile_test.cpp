@@ -171,6 +171,18 @@ TEST(MonthFile, EmptyPageLeavesAnEmptyFileWhenNothingElseRemains) {
     EXPECT_EQ(fs::file_size(tmp.path() / "202406.csv"), 0u);
 }
 
+// A pasted line break must not cut a stored entry in two (the second half would be a line no day owns).
+TEST(MonthFile, LineBreaksInsideCellsAreStoredAsBlanks) {
+    TempDir tmp;
+    DayPage page = PageOf({{Sj("食費"), "a\r\nb", "800", std::string("memo\nmore\0end", 13)}});
+    ASSERT_FALSE(SaveDayPage(tmp.path(), kMay20, page));
+    EXPECT_EQ(ReadFileBytes(tmp.path() / "202405.csv"), Sj("20240520,食費,\"a  b\",800,\"memo more end\"") + "\r\n");
+    DayPage back;
+    ASSERT_FALSE(LoadDayPage(tmp.path(), kMay20, back));
+    ASSERT_EQ(back.RowCount(), 1);
+    EXPECT_EQ(back.RowAt(0), (DayPage::Row{Sj("食費"), "a  b", "800", "memo more end"}));
+}
+
 TEST(MonthFile, ExtraFieldsAreDroppedAtTheNextSave) {
     TempDir tmp;
     const fs::path file = tmp.path() / "202405.csv";
