@@ -1,8 +1,13 @@
 #include "tools/SearchIndex.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "core/Amount.h"
 #include "core/AtomicFile.h"
@@ -26,14 +31,17 @@ bool HasCsvExtension(const std::string& name) {
 // still counts.
 template <typename F>
 void ForEachLine(std::string_view bytes, F&& f) {
-    std::size_t start = 0;
-    const std::size_t n = bytes.size();
-    while (start < n) {
-        std::size_t end = start;
-        while (end < n && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-        f(start, end - start);
-        if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n') ++end;
-        start = end + 1;
+    const char* const base = bytes.data();
+    const char* const end = base + bytes.size();
+    const char* p = base;
+    while (p < end) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!lf) lf = end;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+        const char* stop = cr ? cr : lf;
+        f(static_cast<std::size_t>(p - base), static_cast<std::size_t>(stop - p));
+        if (stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
+        p = stop + 1;
     }
 }
 
@@ -46,6 +54,123 @@ bool ParseDigits(std::string_view s, int& out) {
     }
     out = v;
     return true;
+}
+
+enum class ReadBack { Same, Changed, Unreadable };
+
+// Reads the index file back and compares it with what was written, a piece at a time.
+ReadBack CompareWithFile(const fs::path& path, std::string_view expected) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ReadBack::Unreadable;
+    char buf[65536];
+    std::size_t got = 0;
+    ReadBack result = ReadBack::Same;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result = ReadBack::Unreadable;
+            break;
+        }
+        if (n == 0) break;
+        const std::size_t len = static_cast<std::size_t>(n);
+        if (got + len > expected.size() || std::memcmp(buf, expected.data() + got, len) != 0) {
+            result = ReadBack::Changed;
+            break;
+        }
+        got += len;
+    }
+    ::close(fd);
+    if (result == ReadBack::Same && got != expected.size()) result = ReadBack::Changed;
+    return result;
+}
+
+// The first eight bytes as one number when they are all digits: such lines order by it first, exactly as
+// the case-ignoring comparison orders them (digits are single-byte and compare by their code).
+bool DateKey(std::string_view line, std::uint64_t& key) {
+    if (line.size() < 8) return false;
+    std::uint64_t k = 0;
+    for (int i = 0; i < 8; ++i) {
+        const char c = line[i];
+        if (c < '0' || c > '9') return false;
+        k = (k << 8) | static_cast<unsigned char>(c);
+    }
+    key = k;
+    return true;
+}
+
+struct LineEntry {
+    std::uint64_t key;
+    std::size_t offset;
+    std::size_t length;
+    bool keyed;
+};
+
+LineEntry MakeEntry(std::string_view bytes, std::size_t offset, std::size_t length) {
+    LineEntry e{0, offset, length, false};
+    e.keyed = DateKey(bytes.substr(offset, length), e.key);
+    return e;
+}
+
+// The kept lines of every CSV file, each followed by CR LF, and where each line stands in the result.
+IndexText Collect(const fs::path& dataDir, std::vector<LineEntry>& entries) {
+    IndexText out;
+    CsvListing listing = ListCsvFiles(dataDir);
+    if (listing.error) out.errors.push_back(*listing.error);
+    std::vector<std::string> contents;
+    contents.reserve(listing.files.size());
+    std::size_t total = 0;
+    for (const fs::path& file : listing.files) {
+        ReadResult r = ReadWholeFile(file);
+        if (r.status == ReadStatus::Failed) {
+            out.errors.push_back(r.error);
+            continue;
+        }
+        if (r.status != ReadStatus::Ok) continue;
+        total += r.bytes.size() + r.bytes.size() / 8 + 2;
+        contents.push_back(std::move(r.bytes));
+    }
+    out.bytes.reserve(total);
+    entries.reserve(total / 24);
+    for (const std::string& bytes : contents) {
+        ForEachLine(bytes, [&](std::size_t start, std::size_t length) {
+            std::string_view line(bytes.data() + start, length);
+            if (!IsIndexLine(line)) return;
+            LineEntry e{0, out.bytes.size(), length, false};
+            e.keyed = DateKey(line, e.key);
+            entries.push_back(e);
+            out.bytes.append(line);
+            out.bytes.append("\r\n");
+        });
+    }
+    return out;
+}
+
+// Sorts the entries into the index order.
+void OrderLines(const std::string& bytes, std::vector<LineEntry>& entries) {
+    const char* base = bytes.data();
+    auto less = [base](const LineEntry& a, const LineEntry& b) {
+        if (a.keyed && b.keyed) {
+            if (a.key != b.key) return a.key < b.key;
+            return CompareTextCI({base + a.offset + 8, a.length - 8}, {base + b.offset + 8, b.length - 8}) < 0;
+        }
+        return IndexLineLess({base + a.offset, a.length}, {base + b.offset, b.length});
+    };
+    // Month files are mostly in day order already: then only the lines of each day need ordering.
+    const bool dayOrdered =
+        std::all_of(entries.begin(), entries.end(), [](const LineEntry& e) { return e.keyed; }) &&
+        std::is_sorted(entries.begin(), entries.end(),
+                       [](const LineEntry& a, const LineEntry& b) { return a.key < b.key; });
+    if (!dayOrdered) {
+        std::sort(entries.begin(), entries.end(), less);
+        return;
+    }
+    for (auto first = entries.begin(); first != entries.end();) {
+        auto last = first + 1;
+        while (last != entries.end() && last->key == first->key) ++last;
+        if (last - first > 1) std::sort(first, last, less);
+        first = last;
+    }
 }
 
 }  // namespace
@@ -71,36 +196,17 @@ CsvListing ListCsvFiles(const fs::path& dir) {
 
 bool IsIndexLine(std::string_view line) {
     // Six bytes and six characters give the same answer: any byte of a double-byte character fails the test.
+    if (line.size() >= 6) {
+        bool digits = true;
+        for (int i = 0; i < 6 && digits; ++i) digits = line[i] >= '0' && line[i] <= '9';
+        if (digits) return true;
+    }
     return IsWholeNumber(line.substr(0, 6));
 }
 
 IndexText CollectIndexText(const fs::path& dataDir) {
-    IndexText out;
-    CsvListing listing = ListCsvFiles(dataDir);
-    if (listing.error) out.errors.push_back(*listing.error);
-    std::vector<std::string> contents;
-    contents.reserve(listing.files.size());
-    std::size_t total = 0;
-    for (const fs::path& file : listing.files) {
-        ReadResult r = ReadWholeFile(file);
-        if (r.status == ReadStatus::Failed) {
-            out.errors.push_back(r.error);
-            continue;
-        }
-        if (r.status != ReadStatus::Ok) continue;
-        total += r.bytes.size() + r.bytes.size() / 16;
-        contents.push_back(std::move(r.bytes));
-    }
-    out.bytes.reserve(total);
-    for (const std::string& bytes : contents) {
-        ForEachLine(bytes, [&](std::size_t start, std::size_t length) {
-            std::string_view line(bytes.data() + start, length);
-            if (!IsIndexLine(line)) return;
-            out.bytes.append(line);
-            out.bytes.append("\r\n");
-        });
-    }
-    return out;
+    std::vector<LineEntry> entries;
+    return Collect(dataDir, entries);
 }
 
 bool IndexLineLess(std::string_view a, std::string_view b) { return CompareTextCI(a, b) < 0; }
@@ -132,7 +238,8 @@ std::optional<Date> HitDate(std::string_view field) {
 }
 
 std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::path& indexFile) {
-    IndexText collected = CollectIndexText(dataDir);
+    std::vector<LineEntry> entries;
+    IndexText collected = Collect(dataDir, entries);
 
     // The index goes through a scratch file, not user data: a plain write without flushing to disk. When it
     // cannot be written or read back, the lines already in memory are the same lines.
@@ -145,25 +252,30 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
             written = static_cast<bool>(out);
         }
     }
-    ReadResult back;
-    if (written) back = ReadWholeFile(indexFile);
-    if (written && back.status == ReadStatus::Ok && back.bytes.size() == collected.bytes.size()) {
-        bytes_ = std::move(back.bytes);
-    } else {
-        bytes_ = std::move(collected.bytes);
+    if (written && CompareWithFile(indexFile, collected.bytes) == ReadBack::Changed) {
+        // Changed under our feet: take the lines the file holds now.
+        ReadResult back = ReadWholeFile(indexFile);
+        if (back.status == ReadStatus::Ok) {
+            entries.clear();
+            ForEachLine(back.bytes, [&](std::size_t start, std::size_t length) {
+                entries.push_back(MakeEntry(back.bytes, start, length));
+            });
+            collected.bytes = std::move(back.bytes);
+        }
     }
-    SplitAndSort();
-    return std::move(collected.errors);
-}
 
-void SearchIndex::SplitAndSort() {
+    OrderLines(collected.bytes, entries);
+    // Lay the lines out in index order, so that a find-next scans one contiguous piece of memory.
+    bytes_.clear();
+    bytes_.reserve(collected.bytes.size());
     spans_.clear();
-    spans_.reserve(bytes_.size() / 32 + 1);
-    ForEachLine(bytes_, [&](std::size_t start, std::size_t length) { spans_.push_back({start, length}); });
-    const char* base = bytes_.data();
-    std::sort(spans_.begin(), spans_.end(), [base](const Span& a, const Span& b) {
-        return IndexLineLess({base + a.offset, a.length}, {base + b.offset, b.length});
-    });
+    spans_.reserve(entries.size());
+    for (const LineEntry& e : entries) {
+        spans_.push_back({bytes_.size(), e.length});
+        bytes_.append(collected.bytes, e.offset, e.length);
+        bytes_.append("\r\n");
+    }
+    return std::move(collected.errors);
 }
 
 void SearchIndex::Release() {
@@ -172,8 +284,29 @@ void SearchIndex::Release() {
 }
 
 std::size_t SearchIndex::FindFrom(std::size_t from, std::string_view text) const {
-    for (std::size_t i = from; i < spans_.size(); ++i) {
-        if (FindOnCharBoundary(Line(i), text) != std::string_view::npos) return i;
+    if (from >= spans_.size()) return std::string_view::npos;
+    // Lines hold no line ends, so a text with one is in none of them.
+    if (text.find_first_of("\r\n") != std::string_view::npos) return std::string_view::npos;
+    if (text.empty()) return from;
+
+    const char* base = bytes_.data();
+    const std::size_t end = bytes_.size();
+    std::size_t at = spans_[from].offset;
+    while (at < end) {
+        const void* hit = ::memmem(base + at, end - at, text.data(), text.size());
+        if (!hit) return std::string_view::npos;
+        const std::size_t pos = static_cast<const char*>(hit) - base;
+        // The line holding pos: the last one that starts at or before it.
+        auto it = std::upper_bound(spans_.begin() + static_cast<std::ptrdiff_t>(from), spans_.end(), pos,
+                                   [](std::size_t p, const Span& s) { return p < s.offset; });
+        const std::size_t k = static_cast<std::size_t>(it - spans_.begin()) - 1;
+        const Span& span = spans_[k];
+        if (pos + text.size() <= span.offset + span.length &&
+            FindOnCharBoundary(Line(k), text, pos - span.offset) != std::string_view::npos) {
+            return k;
+        }
+        // No match of this line starts on a character boundary: go on with the next line.
+        at = k + 1 < spans_.size() ? spans_[k + 1].offset : end;
     }
     return std::string_view::npos;
 }

@@ -61,8 +61,6 @@ private:
         std::size_t offset;
         std::size_t length;
     };
-    void SplitAndSort();
-
     std::string bytes_;
     std::vector<Span> spans_;
 };

@@ -250,3 +250,55 @@ TEST_F(SearchTest, ClosingReleasesTheIndexAndReopeningRebuildsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The index's fast paths (date keys, day-ordered input, one scan over the whole index) must give what the
+// plain rules give: lines ordered by the case-ignoring comparison, and the first line holding the text.
+TEST(SearchIndexTest, AgreesWithThePlainRulesOnMixedLines) {
+    const std::vector<std::string> pieces{"20090105", "20090106", "2009010", "200901", "-12345", "123456",
+                                          ",", "a", "A", Sj("ア"), Sj("ａ"), Sj("Ａ"), "\"", " ", "5", "0"};
+    TempDir dir;
+    unsigned seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (const bool dayOrdered : {true, false}) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 400; ++i) {
+            std::string l = dayOrdered ? "2009" + std::to_string(1000 + i / 7) : pieces[next() % 6];
+            for (unsigned n = next() % 6; n > 0; --n) l += pieces[next() % pieces.size()];
+            if (IsIndexLine(l)) lines.push_back(l);
+        }
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        WriteFileBytes(dir.path() / "data" / "000000.csv", bytes);
+
+        SearchIndex index;
+        index.Build(dir.path() / "data", dir.path() / "~searchindex.tmp");
+        std::vector<std::string> got = IndexLines(index);
+        ASSERT_EQ(got.size(), lines.size());
+        for (std::size_t i = 1; i < got.size(); ++i) EXPECT_FALSE(IndexLineLess(got[i], got[i - 1])) << i;
+        std::vector<std::string> a = got, b = lines;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b);
+
+        for (const std::string& text : {std::string("A"), std::string("a5"), Sj("ア"), std::string("0,"),
+                                        std::string("9010"), std::string("\"\""), std::string("zz")}) {
+            std::size_t from = 0;
+            for (int guard = 0; guard < 1000; ++guard) {
+                std::size_t expected = std::string::npos;
+                for (std::size_t i = from; i < got.size(); ++i) {
+                    if (FindOnCharBoundary(got[i], text) != std::string::npos) {
+                        expected = i;
+                        break;
+                    }
+                }
+                ASSERT_EQ(index.FindFrom(from, text), expected) << text << " from " << from;
+                if (expected == std::string::npos) break;
+                from = expected + 1;
+            }
+        }
+    }
+}
+
+}  // namespace
