@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "core/AtomicFile.h"
+#include "support/TestEnv.h"
 
 enum class SysCall { Open, Write, Fsync, Close, Rename, FsyncDir };
 constexpr int kSysCallKinds = 6;
@@ -174,3 +176,82 @@ inline int OpenDescriptorCount() {
 }
 
 inline std::string ReasonOf(int err) { return std::strerror(err); }
+
+namespace fault_tests {
+namespace fs = std::filesystem;
+
+// One save of one file, laid out afresh in an empty folder for every fault point.
+struct SingleFileWriter {
+    std::string name;
+    std::function<void(const fs::path& root)> setup;
+    std::function<MaybeError(const fs::path& root)> save;
+    std::string target;  // relative to root
+};
+
+inline void ExpectSameTree(const std::map<std::string, std::string>& want,
+                           const std::map<std::string, std::string>& got, const std::string& where) {
+    EXPECT_EQ(want.size(), got.size()) << where;
+    for (const auto& [name, bytes] : want) {
+        auto it = got.find(name);
+        if (it == got.end()) {
+            ADD_FAILURE() << where << ": " << name << " is gone";
+            continue;
+        }
+        EXPECT_TRUE(it->second == bytes) << where << ": " << name << " changed";
+    }
+    for (const auto& [name, bytes] : got)
+        if (!want.count(name)) ADD_FAILURE() << where << ": unexpected file " << name;
+}
+
+// Runs one writer under every fault point its calls reach (whole writes and writes cut into small pieces);
+// counts the points tried.
+inline void ExerciseWriter(const SingleFileWriter& w, int& tried) {
+    for (unsigned long piece : {0UL, 7UL}) {
+        std::map<std::string, std::string> before, after;
+        std::array<int, kSysCallKinds> counts{};
+        {
+            TempDir dir;
+            w.setup(dir.path());
+            before = SnapshotTree(dir.path());
+            FaultInjector inj;
+            inj.SetMaxWrite(piece);
+            MaybeError e = w.save(dir.path());
+            EXPECT_FALSE(e) << w.name << ": " << (e ? e->reason : "");
+            counts = inj.Counts();
+            after = SnapshotTree(dir.path());
+        }
+        EXPECT_NE(before, after) << w.name << ": the save changes nothing, the test proves nothing";
+        EXPECT_EQ(counts[static_cast<int>(SysCall::Rename)], 1) << w.name;
+        if (piece) {
+            EXPECT_GT(counts[static_cast<int>(SysCall::Write)], 3) << w.name;
+        }
+
+        for (const FaultPoint& p : AllFaultPoints(counts)) {
+            const std::string where = w.name + (piece ? " (small writes) " : " ") + p.Name();
+            TempDir dir;
+            w.setup(dir.path());
+            const int fds = OpenDescriptorCount();
+            MaybeError e;
+            bool fired = false;
+            {
+                FaultInjector inj;
+                inj.SetMaxWrite(piece);
+                inj.Arm(p);
+                e = w.save(dir.path());
+                fired = inj.Fired();
+            }
+            ++tried;
+            ASSERT_TRUE(fired) << where;
+            ASSERT_TRUE(e) << where << ": a failed save was reported as success";
+            EXPECT_EQ(e->path, (dir.path() / w.target).string()) << where;
+            EXPECT_EQ(e->reason, ReasonOf(p.err)) << where;
+            EXPECT_EQ(OpenDescriptorCount(), fds) << where << ": a descriptor leaked";
+            const auto now = SnapshotTree(dir.path());
+            EXPECT_TRUE(LeftoverTemporaries(now).empty()) << where;
+            // Only a folder flush comes after the rename: then the new content is whole in place.
+            ExpectSameTree(p.call == SysCall::FsyncDir ? after : before, now, where);
+        }
+    }
+}
+
+}  // namespace fault_tests

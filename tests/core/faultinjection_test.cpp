@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FaultInjection.h"
+#include "SmallDisk.h"
 #include "categories/SettingDat.h"
 #include "core/AtomicFile.h"
 #include "core/DayPage.h"
@@ -17,16 +18,9 @@
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
+using namespace fault_tests;
 
 namespace {
-
-// One save of one file, laid out afresh in an empty folder for every fault point.
-struct SingleFileWriter {
-    std::string name;
-    std::function<void(const fs::path& root)> setup;
-    std::function<MaybeError(const fs::path& root)> save;
-    std::string target;  // relative to root
-};
 
 DayPage PageOf(std::vector<DayPage::Row> rows) {
     DayPage p;
@@ -78,72 +72,6 @@ std::vector<SingleFileWriter> Writers() {
          },
          "ini.ini"},
     };
-}
-
-void ExpectSameTree(const std::map<std::string, std::string>& want, const std::map<std::string, std::string>& got,
-                    const std::string& where) {
-    EXPECT_EQ(want.size(), got.size()) << where;
-    for (const auto& [name, bytes] : want) {
-        auto it = got.find(name);
-        if (it == got.end()) {
-            ADD_FAILURE() << where << ": " << name << " is gone";
-            continue;
-        }
-        EXPECT_TRUE(it->second == bytes) << where << ": " << name << " changed";
-    }
-    for (const auto& [name, bytes] : got)
-        if (!want.count(name)) ADD_FAILURE() << where << ": unexpected file " << name;
-}
-
-// Runs one writer under every fault point its calls reach (whole writes and writes cut into small pieces);
-// counts the points tried.
-void ExerciseWriter(const SingleFileWriter& w, int& tried) {
-    for (unsigned long piece : {0UL, 7UL}) {
-        std::map<std::string, std::string> before, after;
-        std::array<int, kSysCallKinds> counts{};
-        {
-            TempDir dir;
-            w.setup(dir.path());
-            before = SnapshotTree(dir.path());
-            FaultInjector inj;
-            inj.SetMaxWrite(piece);
-            MaybeError e = w.save(dir.path());
-            EXPECT_FALSE(e) << w.name << ": " << (e ? e->reason : "");
-            counts = inj.Counts();
-            after = SnapshotTree(dir.path());
-        }
-        EXPECT_NE(before, after) << w.name << ": the save changes nothing, the test proves nothing";
-        EXPECT_EQ(counts[static_cast<int>(SysCall::Rename)], 1) << w.name;
-        if (piece) {
-            EXPECT_GT(counts[static_cast<int>(SysCall::Write)], 3) << w.name;
-        }
-
-        for (const FaultPoint& p : AllFaultPoints(counts)) {
-            const std::string where = w.name + (piece ? " (small writes) " : " ") + p.Name();
-            TempDir dir;
-            w.setup(dir.path());
-            const int fds = OpenDescriptorCount();
-            MaybeError e;
-            bool fired = false;
-            {
-                FaultInjector inj;
-                inj.SetMaxWrite(piece);
-                inj.Arm(p);
-                e = w.save(dir.path());
-                fired = inj.Fired();
-            }
-            ++tried;
-            ASSERT_TRUE(fired) << where;
-            ASSERT_TRUE(e) << where << ": a failed save was reported as success";
-            EXPECT_EQ(e->path, (dir.path() / w.target).string()) << where;
-            EXPECT_EQ(e->reason, ReasonOf(p.err)) << where;
-            EXPECT_EQ(OpenDescriptorCount(), fds) << where << ": a descriptor leaked";
-            const auto now = SnapshotTree(dir.path());
-            EXPECT_TRUE(LeftoverTemporaries(now).empty()) << where;
-            // Only a folder flush comes after the rename: then the new content is whole in place.
-            ExpectSameTree(p.call == SysCall::FsyncDir ? after : before, now, where);
-        }
-    }
 }
 
 }  // namespace
@@ -251,4 +179,72 @@ TEST(FaultInjection, PermissionsOfTheReplacedFileAreKept) {
     ASSERT_FALSE(WriteFileAtomic(dir.path() / "new.csv", "x\r\n"));
     EXPECT_EQ(fs::status(dir.path() / "new.csv").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A real full disk: the save fails with the system's reason, the month file and its neighbours stay as
+// they were, and once space is given back the same save goes through.
+TEST(FullDisk, MonthSaveFailsWholeAndSucceedsOnceThereIsRoom) {
+    SmallDisk disk(64);
+    if (!disk.Ready()) GTEST_SKIP() << disk.WhyNot();
+    const fs::path data = disk.path() / "data";
+    fs::create_directories(data);
+    std::string old;
+    for (int d = 1; d <= 28; ++d)
+        old += "202403" + std::string(d < 10 ? "0" : "") + std::to_string(d) + "," + Sj("食費") + ",x," + std::to_string(d) + ",\r\n";
+    WriteFileBytes(data / "202403.csv", old);
+    WriteFileBytes(data / "202402.csv", "20240201,a,,1,\r\n");
+    ASSERT_GT(disk.FillUp(), 0);
+    const auto before = SnapshotTree(data);
+
+    DayPage page;
+    for (int r = 0; r < 200; ++r) {
+        if (r) page.AppendRow();
+        page.SetCell(r, 0, Sj("食費"));
+        page.SetCell(r, 2, std::to_string(r));
+        page.SetCell(r, 3, std::string(40, 'm'));
+    }
+    MaybeError e = SaveDayPage(data, MakeDate(2024, 3, 15), page);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->path, (data / "202403.csv").string());
+    EXPECT_EQ(e->reason, ReasonOf(ENOSPC));
+    EXPECT_EQ(SnapshotTree(data), before);
+
+    ASSERT_TRUE(disk.Free(32 * 1024));
+    ASSERT_FALSE(SaveDayPage(data, MakeDate(2024, 3, 15), page));
+    DayPage back;
+    ASSERT_FALSE(LoadDayPage(data, MakeDate(2024, 3, 15), back));
+    EXPECT_EQ(back.RowCount(), 200);
+    ASSERT_FALSE(LoadDayPage(data, MakeDate(2024, 3, 14), back));
+    EXPECT_EQ(back.Cell(0, 2), "14");
+    EXPECT_TRUE(LeftoverTemporaries(SnapshotTree(data)).empty());
+}
+
+// A data folder that cannot be written (a read-only mount for root, a folder without write permission
+// otherwise): the save reports it and changes nothing.
+TEST(ReadOnlyFolder, MonthSaveIsRefusedAndNothingChanges) {
+    const std::string old = "20240315,a,,1,\r\n";
+    const DayPage page = PageOf({{"b", "", "2", ""}});
+    auto check = [&](const fs::path& data, int expectedErr) {
+        const auto before = SnapshotTree(data);
+        MaybeError e = SaveDayPage(data, MakeDate(2024, 3, 15), page);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->path, (data / "202403.csv").string());
+        EXPECT_EQ(e->reason, ReasonOf(expectedErr));
+        EXPECT_EQ(SnapshotTree(data), before);
+        e = SaveDayPage(data, MakeDate(2024, 4, 1), page);  // a month file that does not exist yet
+        ASSERT_TRUE(e);
+        EXPECT_FALSE(fs::exists(data / "202404.csv"));
+    };
+    if (::geteuid() == 0) {
+        SmallDisk disk(64);
+        if (!disk.Ready()) GTEST_SKIP() << disk.WhyNot();
+        WriteFileBytes(disk.path() / "data" / "202403.csv", old);
+        ASSERT_TRUE(disk.MakeReadOnly());
+        check(disk.path() / "data", EROFS);
+    } else {
+        TempDir dir;
+        WriteFileBytes(dir.path() / "data" / "202403.csv", old);
+        fs::permissions(dir.path() / "data", fs::perms::owner_read | fs::perms::owner_exec);
+        check(dir.path() / "data", EACCES);
+    }
 }
