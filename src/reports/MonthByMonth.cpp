@@ -1,10 +1,10 @@
 #include "reports/MonthByMonth.h"
 
 #include <algorithm>
-#include <unordered_map>
 
-#include "core/CommaText.h"
+#include "core/AtomicFile.h"
 #include "core/MonthFile.h"
+#include "reports/EntryScan.h"
 #include "reports/ReportMath.h"
 
 namespace {
@@ -44,22 +44,27 @@ AccountingPeriod PeriodNamedBy(int year, unsigned month, int closingDay, bool si
     return {};
 }
 
-std::vector<Money> MonthRow(const std::vector<std::string>& periodLines, const CategoryList& categories,
-                            bool& overflow) {
-    std::unordered_map<std::string, Money> sums;
-    for (const std::string& line : periodLines) {
-        std::vector<std::string> fields = SplitCommaText(line);
-        if (fields.size() < 2 || !IsWholeNumber(fields[0])) continue;
-        AddChecked(sums[fields[1]], fields.size() > 3 ? AmountValue(fields[3]) : 0, overflow);
-    }
+namespace {
+
+// One month's row: the series totals first, then the category sums rounded to cents.
+std::vector<Money> RowFromSums(const CategorySums& sums, const CategoryList& categories, bool& overflow) {
+    if (sums.overflow()) overflow = true;
     std::vector<Money> row(kSeriesFirstCategory, 0);
     for (int p = 0; p < categories.Count(); ++p) {
-        const auto it = sums.find(categories.Name(p));
-        const Money sum = RoundToCents(it == sums.end() ? 0 : it->second);
+        const Money sum = RoundToCents(sums.SumAt(p));
         row.push_back(sum);
         AddChecked(row[categories.IsIncome(p) ? kSeriesIncome : kSeriesExpense], sum, overflow);
     }
     return row;
+}
+
+}  // namespace
+
+std::vector<Money> MonthRow(const std::vector<std::string>& periodLines, const CategoryList& categories,
+                            bool& overflow) {
+    CategorySums sums(categories);
+    for (const std::string& line : periodLines) SumEntries(line, sums, [](std::int32_t) { return true; });
+    return RowFromSums(sums, categories, overflow);
 }
 
 MonthSeriesTable AggregateYear(const std::filesystem::path& dataDir, int year, int closingDay, bool sime15before,
@@ -70,11 +75,23 @@ MonthSeriesTable AggregateYear(const std::filesystem::path& dataDir, int year, i
         bool found = false;
         const AccountingPeriod period = PeriodNamedBy(year, m, closingDay, sime15before, found);
         if (!found) table.unnamedMonths.push_back(static_cast<int>(m));
-        std::vector<std::string> lines;
-        if (MaybeError err = LoadPeriodLines(dataDir, period, closingDay, lines); err && !table.error) {
-            table.error = err;
+
+        // The lines the period loader delivers, in any order (sums do not depend on it): the first day's
+        // month file whole without a closing day; with one, both months' lines dated inside the period.
+        std::vector<std::filesystem::path> files = {MonthFilePath(dataDir, period.firstDay)};
+        if (closingDay != 0 && Month(period.lastDay) != Month(period.firstDay)) {
+            files.push_back(MonthFilePath(dataDir, period.lastDay));
         }
-        table.months[m - 1] = MonthRow(lines, categories, table.overflow);
+        const int first = YmdNumber(period.firstDay);
+        const int last = YmdNumber(period.lastDay);
+        auto keep = [&](std::int32_t date) { return closingDay == 0 || (date >= first && date <= last); };
+        CategorySums sums(categories);
+        for (const auto& file : files) {
+            const ReadResult r = ReadWholeFile(file);
+            if (r.status == ReadStatus::Failed && !table.error) table.error = r.error;
+            if (r.status == ReadStatus::Ok) SumEntries(r.bytes, sums, keep);
+        }
+        table.months[m - 1] = RowFromSums(sums, categories, table.overflow);
     }
     return table;
 }

@@ -1,10 +1,8 @@
 #include "reports/MonthSummary.h"
 
-#include <unordered_map>
-
 #include "core/AtomicFile.h"
-#include "core/CommaText.h"
 #include "core/MonthFile.h"
+#include "reports/EntryScan.h"
 #include "reports/ReportMath.h"
 
 namespace {
@@ -22,34 +20,21 @@ std::string DateJa(Date d) {
 
 }  // namespace
 
-MonthSummary SummarizeLines(const std::vector<std::string>& lines, const AccountingPeriod& period,
-                            const CategoryList& categories) {
+namespace {
+
+// The summary from the category sums: expenses in list order, then bubble-sorted ascending.
+MonthSummary FromSums(const CategorySums& sums, const AccountingPeriod& period, const CategoryList& categories) {
     MonthSummary out;
     out.period = period;
-    const int first = YmdNumber(period.firstDay);
-    const int last = YmdNumber(period.lastDay);
-
-    // One pass over the lines: the sum of every category name seen in the period.
-    std::unordered_map<std::string, Money> sums;
-    for (const std::string& line : lines) {
-        std::vector<std::string> fields = SplitCommaText(line);
-        std::int32_t date = 0;
-        if (fields.size() < 2 || !IsWholeNumber(fields[0], &date)) continue;
-        if (date < first || date > last) continue;
-        const Money amount = fields.size() > 3 ? AmountValue(fields[3]) : 0;
-        AddChecked(sums[fields[1]], amount, out.overflow);
-    }
-
+    out.overflow = sums.overflow();
     for (int p = 0; p < categories.Count(); ++p) {
-        const auto it = sums.find(categories.Name(p));
-        const Money sum = it == sums.end() ? 0 : it->second;
+        const Money sum = sums.SumAt(p);
         if (categories.IsIncome(p)) {
             AddChecked(out.income, sum, out.overflow);
         } else {
             out.expenses.push_back({categories.Name(p), RoundToCents(sum)});
         }
     }
-
     // A plain bubble sort: equal amounts keep list order, which decides the table and colour order.
     auto& list = out.expenses;
     const size_t n = list.size();
@@ -61,25 +46,37 @@ MonthSummary SummarizeLines(const std::vector<std::string>& lines, const Account
     return out;
 }
 
+}  // namespace
+
+MonthSummary SummarizeLines(const std::vector<std::string>& lines, const AccountingPeriod& period,
+                            const CategoryList& categories) {
+    const int first = YmdNumber(period.firstDay);
+    const int last = YmdNumber(period.lastDay);
+    auto inPeriod = [&](std::int32_t date) { return date >= first && date <= last; };
+    CategorySums sums(categories);
+    for (const std::string& line : lines) SumEntries(line, sums, inPeriod);
+    return FromSums(sums, period, categories);
+}
+
 MonthSummary CalculateSummary(const std::filesystem::path& dataDir, Date reference, int closingDay,
                               bool sime15before, const CategoryList& categories) {
     const AccountingPeriod period = PeriodOf(reference, closingDay, sime15before);
-    std::vector<std::string> lines;
+    const int first = YmdNumber(period.firstDay);
+    const int last = YmdNumber(period.lastDay);
+    auto inPeriod = [&](std::int32_t date) { return date >= first && date <= last; };
+    CategorySums sums(categories);
     MaybeError error;
 
-    ReadResult firstFile = ReadWholeFile(MonthFilePath(dataDir, period.firstDay));
-    if (firstFile.status == ReadStatus::Failed) error = firstFile.error;
-    if (firstFile.status == ReadStatus::Ok) lines = SplitLines(firstFile.bytes);
-
-    if (Month(period.lastDay) != Month(period.firstDay)) {
-        ReadResult lastFile = ReadWholeFile(MonthFilePath(dataDir, period.lastDay));
-        if (lastFile.status == ReadStatus::Failed && !error) error = lastFile.error;
-        if (lastFile.status == ReadStatus::Ok) {
-            for (std::string& line : SplitLines(lastFile.bytes)) lines.push_back(std::move(line));
-        }
+    // The first day's month file, and the last day's when the period reaches into another month.
+    std::vector<std::filesystem::path> files = {MonthFilePath(dataDir, period.firstDay)};
+    if (Month(period.lastDay) != Month(period.firstDay)) files.push_back(MonthFilePath(dataDir, period.lastDay));
+    for (const auto& file : files) {
+        const ReadResult r = ReadWholeFile(file);
+        if (r.status == ReadStatus::Failed && !error) error = r.error;
+        if (r.status == ReadStatus::Ok) SumEntries(r.bytes, sums, inPeriod);
     }
 
-    MonthSummary out = SummarizeLines(lines, period, categories);
+    MonthSummary out = FromSums(sums, period, categories);
     out.error = error;
     return out;
 }

@@ -1,0 +1,109 @@
+#include "GenerateData.h"
+
+#include <fstream>
+#include <random>
+
+#include <unistd.h>
+
+#include "core/CommaText.h"
+#include "core/Cp932.h"
+#include "core/Dates.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Kind {
+    const char* name;
+    bool income;
+    int weight;       // how often it is picked for an ordinary entry
+    int maxAmount;    // yen
+};
+
+// Daily spending dominates; incomes appear about once a month through their low weight.
+const Kind kKinds[18] = {
+    {"食費", false, 30, 3000},      {"日用品", false, 10, 2000},   {"交通費", false, 12, 1500},
+    {"衣服・美容", false, 4, 12000}, {"交際費", false, 4, 8000},   {"趣味・娯楽", false, 5, 10000},
+    {"医療・保険", false, 2, 9000},  {"住居費", false, 1, 90000},  {"水道光熱費", false, 2, 15000},
+    {"通信費", false, 2, 9000},      {"給料", true, 1, 300000},    {"外食", false, 8, 4000},
+    {"書籍", false, 3, 3000},        {"教育費", false, 2, 20000},  {"雑費", false, 5, 2500},
+    {"税金", false, 1, 40000},       {"賞与", true, 1, 500000},    {"副収入", true, 1, 30000},
+};
+
+const char* const kDescriptions[] = {"朝食", "昼食", "夕食", "電車", "バス", "コーヒー", "本", "薬",
+                                     "家賃", "電気代", "ガス代", "携帯", "プレゼント", "Lunch", "Taxi"};
+
+std::string Sj(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
+
+}  // namespace
+
+CellTable BenchCategoryTable() {
+    CellTable t;
+    t.Resize(20, 19);
+    t.At(0, 0) = Sj("支出/収入");
+    t.At(1, 0) = Sj("費目");
+    for (int i = 0; i < 18; ++i) {
+        t.At(0, i + 1) = Sj(kKinds[i].income ? "収入" : "支出");
+        t.At(1, i + 1) = Sj(kKinds[i].name);
+    }
+    return t;
+}
+
+CategoryList BenchCategories() {
+    CategoryList list;
+    list.LoadFrom(BenchCategoryTable());
+    return list;
+}
+
+GeneratedLedger GenerateLedger(const fs::path& dataDir, int years, int lastYear, unsigned seed) {
+    GeneratedLedger out;
+    out.dataDir = dataDir;
+    out.firstYear = lastYear - years + 1;
+    out.lastYear = lastYear;
+    fs::create_directories(dataDir);
+
+    std::mt19937 rng(seed);
+    int totalWeight = 0;
+    for (const Kind& k : kKinds) totalWeight += k.weight;
+    std::vector<std::string> names, descriptions;
+    for (const Kind& k : kKinds) names.push_back(Sj(k.name));
+    for (const char* d : kDescriptions) descriptions.push_back(Sj(d));
+    const std::string memo = Sj("メモ あり");
+
+    for (int y = out.firstYear; y <= lastYear; ++y) {
+        for (unsigned m = 1; m <= 12; ++m) {
+            std::string bytes;
+            const int days = DaysInMonth(y, m);
+            for (int d = 1; d <= days; ++d) {
+                const std::string key = FormatYmd(MakeDate(y, m, static_cast<unsigned>(d)));
+                const int count = 6 + static_cast<int>(rng() % 5);  // 6..10, about 8
+                for (int e = 0; e < count; ++e) {
+                    int pick = static_cast<int>(rng() % totalWeight);
+                    int k = 0;
+                    while (pick >= kKinds[k].weight) pick -= kKinds[k++].weight;
+                    const int amount = 100 + static_cast<int>(rng() % kKinds[k].maxAmount);
+                    const std::string& desc = descriptions[rng() % descriptions.size()];
+                    const std::string note = rng() % 8 == 0 ? memo : std::string();
+                    bytes += JoinCommaText({key, names[k], desc, std::to_string(amount), note});
+                    bytes += "\r\n";
+                    ++out.entries;
+                }
+            }
+            const fs::path file = dataDir / (FormatYm(MakeDate(y, m, 1)) + ".csv");
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+            out.bytes += bytes.size();
+            out.files.push_back(file);
+        }
+    }
+    return out;
+}
+
+ScratchLedger::ScratchLedger(int years, int lastYear) {
+    root_ = fs::temp_directory_path() / ("mimosa-bench-" + std::to_string(::getpid()) + "-" + std::to_string(years));
+    ledger_ = GenerateLedger(root_ / "data", years, lastYear);
+}
+
+ScratchLedger::~ScratchLedger() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "categories/CategoryList.h"
+#include "categories/SettingDat.h"
+
+// Benchmark data: N years of a household ledger, about 8 entries a day in 18 categories (15 expense,
+// 3 income), one month file per calendar month, the same bytes for the same arguments.
+
+struct GeneratedLedger {
+    std::filesystem::path dataDir;
+    int firstYear = 0;
+    int lastYear = 0;
+    std::size_t entries = 0;
+    std::size_t bytes = 0;
+    std::vector<std::filesystem::path> files;  // in month order
+};
+
+// The 18 categories as a setting.dat table (CP932).
+CellTable BenchCategoryTable();
+CategoryList BenchCategories();
+
+// Writes years full years ending with lastYear into dataDir (created when missing).
+GeneratedLedger GenerateLedger(const std::filesystem::path& dataDir, int years, int lastYear = 2024,
+                               unsigned seed = 1);
+
+// A temporary folder holding generated data, removed when destroyed.
+class ScratchLedger {
+public:
+    ScratchLedger(int years, int lastYear = 2024);
+    ~ScratchLedger();
+    ScratchLedger(const ScratchLedger&) = delete;
+    ScratchLedger& operator=(const ScratchLedger&) = delete;
+    const GeneratedLedger& ledger() const { return ledger_; }
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+    GeneratedLedger ledger_;
+};

@@ -1,0 +1,143 @@
+// The month summary of one accounting month and the month-by-month aggregation of one year, on 20 years of
+// generated data. Each is paired with the raw read of the same month files, and the run ends with the
+// ratio of every operation to its raw read (budget: 3).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GenerateData.h"
+#include "core/AtomicFile.h"
+#include "core/MonthFile.h"
+#include "reports/MonthByMonth.h"
+#include "reports/MonthSummary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kYears = 20;
+constexpr int kLastYear = 2024;
+const Date kReference = MakeDate(2014, 6, 15);
+constexpr int kYear = 2014;
+
+struct Fixture {
+    ScratchLedger data{kYears, kLastYear};
+    CategoryList categories = BenchCategories();
+};
+
+const Fixture& Data() {
+    static const Fixture fixture;
+    return fixture;
+}
+
+// The files one accounting month reads: the first day's month, and the last day's when it differs.
+std::vector<fs::path> PeriodFiles(const fs::path& dataDir, const AccountingPeriod& p) {
+    std::vector<fs::path> files = {MonthFilePath(dataDir, p.firstDay)};
+    if (Month(p.lastDay) != Month(p.firstDay)) files.push_back(MonthFilePath(dataDir, p.lastDay));
+    return files;
+}
+
+std::vector<fs::path> YearFiles(const fs::path& dataDir, int closingDay) {
+    std::vector<fs::path> files;
+    for (unsigned m = 1; m <= 12; ++m) {
+        bool found = false;
+        const AccountingPeriod p = PeriodNamedBy(kYear, m, closingDay, true, found);
+        // The period loader reads the second file only with a closing day.
+        files.push_back(MonthFilePath(dataDir, p.firstDay));
+        if (closingDay != 0 && Month(p.lastDay) != Month(p.firstDay)) files.push_back(MonthFilePath(dataDir, p.lastDay));
+    }
+    return files;
+}
+
+void ReadAll(benchmark::State& state, const std::vector<fs::path>& files) {
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (const fs::path& f : files) bytes += ReadWholeFile(f).bytes.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void BM_MonthSummary_RawRead(benchmark::State& state) {
+    const int closingDay = static_cast<int>(state.range(0));
+    const fs::path& dir = Data().data.ledger().dataDir;
+    ReadAll(state, PeriodFiles(dir, PeriodOf(kReference, closingDay, true)));
+}
+
+void BM_MonthSummary(benchmark::State& state) {
+    const int closingDay = static_cast<int>(state.range(0));
+    const Fixture& f = Data();
+    for (auto _ : state) {
+        MonthSummary s = CalculateSummary(f.data.ledger().dataDir, kReference, closingDay, true, f.categories);
+        benchmark::DoNotOptimize(s.income);
+    }
+}
+
+void BM_YearAggregation_RawRead(benchmark::State& state) {
+    const int closingDay = static_cast<int>(state.range(0));
+    ReadAll(state, YearFiles(Data().data.ledger().dataDir, closingDay));
+}
+
+void BM_YearAggregation(benchmark::State& state) {
+    const int closingDay = static_cast<int>(state.range(0));
+    const Fixture& f = Data();
+    for (auto _ : state) {
+        MonthSeriesTable t = AggregateYear(f.data.ledger().dataDir, kYear, closingDay, true, f.categories);
+        benchmark::DoNotOptimize(t.months[0].data());
+    }
+}
+
+BENCHMARK(BM_MonthSummary_RawRead)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MonthSummary)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_YearAggregation_RawRead)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_YearAggregation)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+// Prints the usual table, remembering each run's time so that the ratios can follow it.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            cpuTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        }
+    }
+    std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;  // steadier than wall time on a busy machine
+};
+
+void PrintRatio(const RatioReporter& rep, const std::string& op, const std::string& raw, const char* label) {
+    auto ratio = [&](const std::map<std::string, double>& t) {
+        const auto a = t.find(op);
+        const auto b = t.find(raw);
+        return (a == t.end() || b == t.end() || b->second <= 0) ? -1.0 : a->second / b->second;
+    };
+    const double wall = ratio(rep.times);
+    const double cpu = ratio(rep.cpuTimes);
+    if (wall < 0) return;
+    std::printf("%-40s %6.2f x raw read (wall), %6.2f x (cpu)  budget 3%s\n", label, wall, cpu,
+                std::min(wall, cpu) <= 3.0 ? "" : "  OVER BUDGET");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const GeneratedLedger& ledger = Data().data.ledger();
+    std::printf("data: %d years, %zu entries, %zu month files, %.1f MB\n", kYears, ledger.entries,
+                ledger.files.size(), ledger.bytes / 1e6);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    PrintRatio(reporter, "BM_MonthSummary/0", "BM_MonthSummary_RawRead/0", "month summary, calendar month");
+    PrintRatio(reporter, "BM_MonthSummary/25", "BM_MonthSummary_RawRead/25", "month summary, closing day 25");
+    PrintRatio(reporter, "BM_YearAggregation/0", "BM_YearAggregation_RawRead/0", "one year by month, calendar months");
+    PrintRatio(reporter, "BM_YearAggregation/25", "BM_YearAggregation_RawRead/25", "one year by month, closing day 25");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ReportTestData.h"
+#include "core/CommaText.h"
+#include "core/MonthFile.h"
+#include "reports/EntryScan.h"
+#include "reports/MonthByMonth.h"
+
+namespace {
+
+void ExpectSameFields(const std::string& line) {
+    const std::vector<std::string> reference = SplitCommaText(line);
+    std::string_view fields[4];
+    std::string scratch[4];
+    const int count = SplitFieldViews(line, fields, 4, scratch);
+    ASSERT_EQ(count, static_cast<int>(std::min<size_t>(reference.size(), 4))) << line;
+    for (int k = 0; k < count; ++k) EXPECT_EQ(fields[k], reference[k]) << "field " << k << " of " << line;
+}
+
+TEST(EntryScanTest, FieldsMatchTheCommaTextSplitter) {
+    const std::string lines[] = {
+        "20240520,a,b,800,",
+        "\"2024 0520\",\"x\"\"y\",,\"12\"",
+        "  20240520 , a b ,c,1",
+        "\"unterminated,field",
+        "a,\"q\"\"\",\"\"\"\",d,e,f",
+        std::string("a\0b,c", 5),
+        "\x81\x22,\x81,x,y",  // a lead byte takes the next byte with it
+        "",
+        " \t ",
+        ",,,,",
+    };
+    for (const std::string& l : lines) ExpectSameFields(l);
+
+    // Random lines over the characters that steer the splitter.
+    const std::string alphabet[] = {"a", "1", ",", "\"", " ", "\t", "\x01", std::string(1, '\0'), "\x82\xa0",
+                                    "\x81", ".", "-", "\x7f"};
+    std::mt19937 rng(11);
+    for (int n = 0; n < 5000; ++n) {
+        std::string line;
+        const int len = static_cast<int>(rng() % 14);
+        for (int k = 0; k < len; ++k) line += alphabet[rng() % std::size(alphabet)];
+        ExpectSameFields(line);
+    }
+}
+
+TEST(EntryScanTest, QuickAmountReadsLikeAmountValue) {
+    for (const char* text : {"0", "800", "00012", "99999999999999", "999999999999999", "12.5", " 800", "-3",
+                             "1e3", "abc", "", "922337203685477", "+4"}) {
+        EXPECT_EQ(QuickAmountValue(text), AmountValue(text)) << text;
+    }
+}
+
+// The sums read the files directly; they must count exactly the lines the period loader delivers.
+TEST(EntryScanTest, YearSumsMatchThePeriodLoader) {
+    TempDir dir;
+    const CategoryList cats = MakeCategories({{"食費"}, {"給料", true}, {"交通費"}, {"食費"}});
+    std::mt19937 rng(5);
+    const char* const names[] = {"食費", "給料", "交通費", "Other"};
+    for (int y = 2023; y <= 2025; ++y) {
+        for (int m = 1; m <= 12; ++m) {
+            std::vector<std::string> lines;
+            for (int e = 0; e < 60; ++e) {
+                char ymd[16];
+                std::snprintf(ymd, sizeof ymd, "%04d%02d%02d", y, m, 1 + static_cast<int>(rng() % 31));
+                std::string date = ymd;
+                if (e % 17 == 0) date = "x" + date;         // not a whole number
+                lines.push_back(EntryLine(date, names[rng() % 4], std::to_string(rng() % 5000) + (e % 5 ? "" : ".25")));
+            }
+            lines.push_back("");
+            char ym[8];
+            std::snprintf(ym, sizeof ym, "%04d%02d", y, m);
+            WriteMonthFile(dir.path(), ym, lines);
+        }
+    }
+    for (int closingDay : {0, 1, 10, 15, 25, 28}) {
+        const MonthSeriesTable t = AggregateYear(dir.path(), 2024, closingDay, true, cats);
+        for (unsigned m = 1; m <= 12; ++m) {
+            bool found = false;
+            const AccountingPeriod p = PeriodNamedBy(2024, m, closingDay, true, found);
+            std::vector<std::string> loaded;
+            ASSERT_FALSE(LoadPeriodLines(dir.path(), p, closingDay, loaded).has_value());
+            // Reference: every delivered line split by the comma-text rule.
+            std::vector<Money> sums(cats.Count(), 0);
+            for (const std::string& line : loaded) {
+                const auto f = SplitCommaText(line);
+                if (f.size() < 2 || !IsWholeNumber(f[0])) continue;
+                for (int c = 0; c < cats.Count(); ++c)
+                    if (f[1] == cats.Name(c)) sums[c] += f.size() > 3 ? AmountValue(f[3]) : 0;
+            }
+            for (int c = 0; c < cats.Count(); ++c) {
+                EXPECT_EQ(t.Value(static_cast<int>(m), kSeriesFirstCategory + c), sums[c])
+                    << "closing day " << closingDay << " month " << m << " category " << c;
+            }
+        }
+    }
+}
+
+}  // namespace
