@@ -34,6 +34,13 @@ TEST(ParseAmount, ReadsNumberTextsAndRefusesTheRest) {
         {"0", 0},
         {"-0", 0},
         {"1e-400", 0},
+        {"-.5", -5000},
+        {"1.e1", 100000},
+        // Leading zeros and long fractions take no room in the 64-bit range.
+        {"000000000000000000000000000001", 10000},
+        {"1.000000000000000000000000000001", 10000},
+        {"0.000000000000000000000000000001", 0},
+        {"100000000000000000000e-20", 10000},
         // Rounded half away from zero past the fourth decimal.
         {"1.23454", 12345},
         {"1.23455", 12346},
