@@ -1,0 +1,279 @@
+// The search, export, backup and restore commands driven through the main window with scripted dialogs.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "ScriptedDialogs.h"
+#include "TestEnv.h"
+#include "core/AccountingPeriod.h"
+#include "core/AtomicFile.h"
+#include "core/Clock.h"
+#include "core/Folders.h"
+#include "ui/Commands.h"
+#include "ui/Tfindform.h"
+#include "ui/Tmainform.h"
+#include "ui/Tsaveform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+class ToolsUiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::Set([] {
+            std::tm t{};
+            t.tm_year = 2009 - 1900;
+            t.tm_mon = 0;
+            t.tm_mday = 20;
+            t.tm_hour = 10;
+            t.tm_min = 11;
+            t.tm_sec = 12;
+            return t;
+        });
+    }
+    void TearDown() override {
+        form.reset();
+        Clock::Set(nullptr);
+    }
+
+    Tmainform& Start() {
+        form = std::make_unique<Tmainform>(ResolveFolders("/nonexistent"));
+        EXPECT_TRUE(form->FormCreate());
+        form->show();
+        return *form;
+    }
+
+    void WriteMonth(const char* ym, const std::string& utf8Lines) {
+        WriteFileBytes(env.dataDir() / (std::string(ym) + ".csv"), Sj(utf8Lines));
+    }
+    std::string Month(const char* ym) { return ReadFileBytes(env.dataDir() / (std::string(ym) + ".csv")); }
+
+    // Runs the export with the options window answered by a key press after choosing `mode` (0: keep).
+    void Export(int mode, Qt::Key key) {
+        QTimer::singleShot(0, [&, mode, key] {
+            Tsaveform* w = saveform(form.get());
+            ASSERT_TRUE(w->isVisible());
+            shownMessage = w->Label3()->text();
+            if (mode > 0) w->RadioButton(mode)->setChecked(true);
+            QTest::keyClick(w->RadioButton(1), key);
+        });
+        form->CsvExportClick();
+    }
+
+    TestUserEnv env;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Tmainform> form;
+    QString shownMessage;
+};
+
+TEST_F(ToolsUiTest, SearchMovesDayByDayAndReportsTheEnd) {
+    WriteMonth("200901", "20090105,食費,パン,300,\r\n20090105,食費,パン屋,500,\r\n");
+    WriteMonth("200902", "20090203,食費,菓子パン,200,\r\n");
+    Tmainform& main = Start();
+    main.page().SetCell(0, 0, Sj("食費"));
+    main.page().SetCell(0, 2, "100");
+
+    RunSearch(main);
+    Tfindform* find = findform(main);
+    ASSERT_TRUE(find->isVisible());
+    EXPECT_FALSE(find->isModal());
+    EXPECT_TRUE(fs::exists(env.userDir() / "~searchindex.tmp"));
+    EXPECT_FALSE(find->FindNextButton()->isEnabled());
+
+    find->FindEdit()->setText(QStringLiteral("パン"));
+    QTest::keyClick(find->FindEdit(), Qt::Key_Return);
+    EXPECT_EQ(main.shownDate(), MakeDate(2009, 1, 5));
+    EXPECT_EQ(main.labelDate()->text(), QStringLiteral("2009/01/05 (月)"));
+    // The day that was left was saved first.
+    EXPECT_EQ(Month("200901"), Sj("20090105,食費,パン,300,\r\n20090105,食費,パン屋,500,\r\n20090120,食費,,100,\r\n"));
+
+    find->FindDialog1Find();
+    EXPECT_EQ(main.shownDate(), MakeDate(2009, 1, 5));
+    find->FindDialog1Find();
+    EXPECT_EQ(main.shownDate(), MakeDate(2009, 2, 3));
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    for (int i = 0; i < 2; ++i) {
+        find->FindDialog1Find();
+        EXPECT_EQ(main.shownDate(), MakeDate(2009, 2, 3));
+        ASSERT_EQ(dialogs.shown.size(), static_cast<std::size_t>(i + 1));
+        EXPECT_EQ(dialogs.shown.back().caption, QStringLiteral("検索結果"));
+        EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("パン は見つかりませんでした。"));
+        EXPECT_EQ(dialogs.shown.back().icon, Dialogs::Icon::Information);
+    }
+
+    find->reject();
+    EXPECT_FALSE(find->isVisible());
+    EXPECT_EQ(find->Session().Index().Size(), 0u);
+    RunSearch(main);
+    EXPECT_EQ(findform(main), find);
+    EXPECT_EQ(find->Session().Index().Size(), 4u);  // now with the saved 20 January line
+}
+
+TEST_F(ToolsUiTest, ExportWritesTheShownMonthInTheChosenMode) {
+    WriteMonth("200901", "20090125,給料,一月分,200000,振込\r\n20090105,食費,パン,300,\r\n");
+    Tmainform& main = Start();
+    const fs::path target = env.root() / "out.csv";
+
+    dialogs.AnswerPath(Q(target));
+    Export(1, Qt::Key_Return);
+    EXPECT_EQ(shownMessage, QStringLiteral("1月分をcsvファイルに書き出します。"));
+    EXPECT_EQ(dialogs.lastStartPath, Q(env.userDir() / "200901.csv"));
+    EXPECT_EQ(dialogs.lastFilter, QStringLiteral("CSVファイル(*.csv)"));
+    EXPECT_EQ(ReadFileBytes(target), Sj("20090105,食費,パン,-300\r\n20090125,給料,一月分,200000,振込\r\n"));
+    EXPECT_EQ(main.shownDate(), MakeDate(2009, 1, 20));
+
+    // Esc: no save dialog (the script has no answer for one) and nothing written; the choice stays.
+    WriteFileBytes(target, "kept");
+    Export(0, Qt::Key_Escape);
+    EXPECT_EQ(ReadFileBytes(target), "kept");
+    EXPECT_TRUE(saveform(&main)->RadioButton(1)->isChecked());
+
+    // Cancelling the save dialog writes nothing either.
+    dialogs.AnswerPath(QString());
+    Export(3, Qt::Key_Return);
+    EXPECT_EQ(ReadFileBytes(target), "kept");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ToolsUiTest, ExportWithClosingDayUsesTheNamingMonthAndTheDaysOfThePeriod) {
+    WriteMonth("200812", "20081225,食費,外,1,\r\n20081226,食費,内,2,\r\n");
+    WriteMonth("200901", "20090125,給料,一月分,200000,\r\n20090126,食費,外,3,\r\n");
+    Tmainform& main = Start();
+    main.settings().closingDay = 25;
+    const fs::path target = env.root() / "out.csv";
+
+    dialogs.AnswerPath(Q(target));
+    Export(3, Qt::Key_Return);
+    const AccountingPeriod p = PeriodOf(MakeDate(2009, 1, 20), 25, true);
+    EXPECT_EQ(dialogs.lastStartPath, Q(env.userDir() / (FormatYm(p.namingDate) + ".csv")));
+    EXPECT_EQ(ReadFileBytes(target), Sj("20081226,食費,内,2,,\r\n20090125,給料,一月分,,200000,\r\n"));
+}
+
+TEST_F(ToolsUiTest, BackupWritesTheClosingDayAndCopiesIntoATimeStampedFolder) {
+    WriteMonth("200901", "20090105,食費,パン,300,\r\n");
+    Tmainform& main = Start();
+    main.settings().closingDay = 25;
+    main.settings().sime15before = false;
+    const fs::path chosen = env.root() / "backups";
+    const fs::path target = chosen / "ミモザ出納帳2 バックアップデータ 20090120_101112";
+
+    dialogs.AnswerPath(Q(chosen));
+    main.BackupClick();
+    EXPECT_EQ(dialogs.lastStartPath, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("\"") + Q(target) + QStringLiteral("\" フォルダにバックアップを作成しました。"));
+    const std::string ini = ReadFileBytes(target / "ini.ini");
+    EXPECT_NE(ini.find("sime=25\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("sime15before=0\r\n"), std::string::npos) << ini;
+    EXPECT_EQ(ReadFileBytes(target / "data" / "200901.csv"), Month("200901"));
+    EXPECT_EQ(ReadFileBytes(target / "setting.dat"), ReadFileBytes(env.userDir() / "setting.dat"));
+
+    dialogs.shown.clear();
+    dialogs.AnswerPath(QString());
+    main.BackupClick();
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    WriteFileBytes(env.root() / "a file", "x");
+    dialogs.AnswerPath(Q(env.root() / "a file"));
+    main.BackupClick();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("この場所には保存できません。別の場所を指定してください。"));
+}
+
+long FailingWrite(int, const void*, unsigned long) {
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST_F(ToolsUiTest, BackupWithFailedCopiesIsNotReportedAsMade) {
+    WriteMonth("200901", "20090105,食費,パン,300,\r\n");
+    Tmainform& main = Start();
+    dialogs.AnswerPath(Q(env.root()));
+    FileSysCalls saved = ActiveFileSysCalls();
+    ActiveFileSysCalls().write = FailingWrite;
+    RunBackup(main);
+    ActiveFileSysCalls() = saved;
+
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    const QString text = dialogs.shown[0].text;
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("警告"));
+    EXPECT_FALSE(text.contains(QStringLiteral("作成しました")));
+    EXPECT_TRUE(text.contains(QStringLiteral("200901.csv")));
+    EXPECT_TRUE(text.contains(QStringLiteral("setting.dat")));
+}
+
+class RestoreUiTest : public ToolsUiTest {
+protected:
+    void SetUp() override {
+        ToolsUiTest::SetUp();
+        WriteMonth("200901", "20090105,食費,パン,300,\r\n");
+        WriteMonth("200902", "20090201,食費,弁当,500,\r\n");
+        WriteFileBytes(env.userDir() / "ini.ini", "[setting]\r\nsime=0\r\n");
+        backup = env.root() / "backup";
+        WriteFileBytes(backup / "data" / "200812.csv", Sj("20081231,食費,蕎麦,800,\r\n"));
+        WriteFileBytes(backup / "ini.ini", "[setting]\r\nsime=10\r\nsime15before=1\r\n");
+        WriteFileBytes(backup / "setting.dat", ReadFileBytes(env.userDir() / "setting.dat"));
+    }
+    const QString kConfirm = QStringLiteral(
+        "バックアップデータを読み込みます。現在のデータはすべて上書きされますがよろしいですか？\r"
+        "読み込み後はソフトの再起動が必要です");
+    fs::path backup;
+};
+
+TEST_F(RestoreUiTest, CancelOrNoBackupChangesNothing) {
+    Tmainform& main = Start();
+    const std::string jan = Month("200901");
+
+    dialogs.AnswerPath(QString());
+    main.RestoreClick();
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    dialogs.AnswerPath(Q(backup));
+    dialogs.Answer(QMessageBox::Cancel);
+    main.RestoreClick();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("確認"));
+    EXPECT_EQ(dialogs.shown[0].text, kConfirm);
+    EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+
+    fs::remove_all(backup / "data");
+    dialogs.AnswerPath(Q(backup));
+    dialogs.Answer(QMessageBox::Ok);
+    main.RestoreClick();
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[2].text, QStringLiteral("データが存在しません"));
+    EXPECT_EQ(Month("200901"), jan);
+    EXPECT_TRUE(main.isVisible());
+}
+
+TEST_F(RestoreUiTest, RestoreReplacesTheDataAndEndsWithoutClosingSteps) {
+    Tmainform& main = Start();
+    main.page().SetCell(0, 0, Sj("食費"));
+    main.page().SetCell(0, 2, "999");  // an unsaved edit of 20 January: must not reach the restored files
+
+    dialogs.AnswerPath(Q(backup));
+    dialogs.Answer(QMessageBox::Ok);
+    main.RestoreClick();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("データ読み込み完了。ソフトを再起動してください。"));
+    EXPECT_FALSE(main.isVisible());
+
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(env.dataDir())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"200812.csv"});
+    EXPECT_EQ(ReadFileBytes(env.userDir() / "ini.ini"), ReadFileBytes(backup / "ini.ini"));
+    form.reset();
+    EXPECT_EQ(ReadFileBytes(env.userDir() / "ini.ini"), ReadFileBytes(backup / "ini.ini"));
+    EXPECT_FALSE(fs::exists(env.dataDir() / "200901.csv"));
+}
+
+}  // namespace
