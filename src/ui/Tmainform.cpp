@@ -20,6 +20,7 @@
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/MonthFile.h"
+#include "core/StaleTempFiles.h"
 #include "ui/Commands.h"
 #include "ui/DayPageModel.h"
 #include "ui/DayPageView.h"
@@ -105,6 +106,9 @@ bool Tmainform::FormCreate() {
         TellFileError(e);
         return false;
     }
+    // A save cut short by a crash or a kill leaves its temporary file behind; we are the only writer.
+    RemoveStaleTempFiles(folders_.data);
+    RemoveStaleTempFiles(folders_.user);
     shownDate_ = Clock::Today();
 
     BuildControls();
