@@ -355,17 +355,20 @@ void Tmainform::SpeedButton4Click() {
     ShowDayTotal();
     ShowMonthTotal();
     ShowDateLabel();
+    Refocus();
 }
 
 void Tmainform::SpeedButton7Click() {
     CommitEdit();
     RunCategoryEditor(*this);
     ReloadCategories();
+    Refocus();
 }
 
 void Tmainform::SpeedButton8Click() {
     if (!SaveAndReloadPage()) return;
     RunMonthSummary(*this);
+    Refocus();
 }
 
 void Tmainform::N9Click() {
@@ -377,6 +380,7 @@ void Tmainform::N9Click() {
     settings_.sime15before = form->choiceBox()->currentIndex() == 0;
     SaveAndReloadPage();
     ShowDateLabel();
+    Refocus();
 }
 
 void Tmainform::N13Click() {
@@ -448,16 +452,21 @@ void Tmainform::PasteClick() {
 
 // ---- other commands ----
 
-void Tmainform::MonthGraphClick() { RunMonthGraph(*this); }
+void Tmainform::MonthGraphClick() {
+    RunMonthGraph(*this);
+    Refocus();
+}
 
 void Tmainform::CsvExportClick() {
     if (!SaveAndReloadPage()) return;
     RunCsvExport(*this);
+    Refocus();
 }
 
 void Tmainform::PrintClick() {
     if (!SaveAndReloadPage()) return;
     RunPrintLedger(*this);
+    Refocus();
 }
 
 void Tmainform::SearchClick() { RunSearch(*this); }
@@ -465,6 +474,7 @@ void Tmainform::SearchClick() { RunSearch(*this); }
 void Tmainform::BackupClick() {
     if (!SaveAndReloadPage()) return;
     RunBackup(*this);
+    Refocus();
 }
 
 void Tmainform::RestoreClick() { RunRestore(*this); }
@@ -479,6 +489,14 @@ void Tmainform::CalculatorClick() {
     AppDialogs().Tell(this, QStringLiteral("警告"),
                       QStringLiteral("電卓が見つかりません。gnome-calculator などの電卓をインストールしてください。"),
                       Dialogs::Icon::Warning);
+}
+
+void Tmainform::Refocus() {
+    // Without a window manager nobody hands the focus back after a modal window; do it ourselves.
+    if (!ending_ && isVisible()) {
+        activateWindow();
+        raise();
+    }
 }
 
 void Tmainform::EndWithoutClosing() {

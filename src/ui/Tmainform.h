@@ -96,6 +96,7 @@ private:
     void BuildMenus();
     // The closing steps; false when the user chose to keep the window open after a failed save.
     bool FormClose();
+    void Refocus();
     void CommitEdit();
     bool CellValidate(int row, int col, const QString& text);
     void DeleteRowFound(int row);
