@@ -99,16 +99,19 @@ bool DateKey(std::string_view line, std::uint64_t& key) {
     return true;
 }
 
+// Where a line stands and its date key (0: the line does not begin with eight digits; a real key never is 0).
 struct LineEntry {
     std::uint64_t key;
-    std::size_t offset;
-    std::size_t length;
-    bool keyed;
+    std::uint32_t offset;
+    std::uint32_t length;
 };
 
+// Offsets are 32-bit: an index of 4 GiB or more is refused file by file.
+constexpr std::size_t kMaxIndexBytes = 0xFFFFFFFFu;
+
 LineEntry MakeEntry(std::string_view bytes, std::size_t offset, std::size_t length) {
-    LineEntry e{0, offset, length, false};
-    e.keyed = DateKey(bytes.substr(offset, length), e.key);
+    LineEntry e{0, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
+    DateKey(bytes.substr(offset, length), e.key);
     return e;
 }
 
@@ -127,7 +130,12 @@ IndexText Collect(const fs::path& dataDir, std::vector<LineEntry>& entries) {
             continue;
         }
         if (r.status != ReadStatus::Ok) continue;
-        total += r.bytes.size() + r.bytes.size() / 8 + 2;
+        const std::size_t room = r.bytes.size() + r.bytes.size() / 2 + 2;  // CR LF added to every line
+        if (total + room > kMaxIndexBytes) {
+            out.errors.push_back(MakeFileError(file.string(), EFBIG));
+            continue;
+        }
+        total += room;
         contents.push_back(std::move(r.bytes));
     }
     out.bytes.reserve(total);
@@ -136,8 +144,8 @@ IndexText Collect(const fs::path& dataDir, std::vector<LineEntry>& entries) {
         ForEachLine(bytes, [&](std::size_t start, std::size_t length) {
             std::string_view line(bytes.data() + start, length);
             if (!IsIndexLine(line)) return;
-            LineEntry e{0, out.bytes.size(), length, false};
-            e.keyed = DateKey(line, e.key);
+            LineEntry e{0, static_cast<std::uint32_t>(out.bytes.size()), static_cast<std::uint32_t>(length)};
+            DateKey(line, e.key);
             entries.push_back(e);
             out.bytes.append(line);
             out.bytes.append("\r\n");
@@ -150,15 +158,15 @@ IndexText Collect(const fs::path& dataDir, std::vector<LineEntry>& entries) {
 void OrderLines(const std::string& bytes, std::vector<LineEntry>& entries) {
     const char* base = bytes.data();
     auto less = [base](const LineEntry& a, const LineEntry& b) {
-        if (a.keyed && b.keyed) {
+        if (a.key != 0 && b.key != 0) {
             if (a.key != b.key) return a.key < b.key;
-            return CompareTextCI({base + a.offset + 8, a.length - 8}, {base + b.offset + 8, b.length - 8}) < 0;
+            return IndexLineLess({base + a.offset + 8, a.length - 8}, {base + b.offset + 8, b.length - 8});
         }
         return IndexLineLess({base + a.offset, a.length}, {base + b.offset, b.length});
     };
     // Month files are mostly in day order already: then only the lines of each day need ordering.
     const bool dayOrdered =
-        std::all_of(entries.begin(), entries.end(), [](const LineEntry& e) { return e.keyed; }) &&
+        std::all_of(entries.begin(), entries.end(), [](const LineEntry& e) { return e.key != 0; }) &&
         std::is_sorted(entries.begin(), entries.end(),
                        [](const LineEntry& a, const LineEntry& b) { return a.key < b.key; });
     if (!dayOrdered) {
@@ -209,7 +217,23 @@ IndexText CollectIndexText(const fs::path& dataDir) {
     return Collect(dataDir, entries);
 }
 
-bool IndexLineLess(std::string_view a, std::string_view b) { return CompareTextCI(a, b) < 0; }
+bool IndexLineLess(std::string_view a, std::string_view b) {
+    // Identical leading characters compare equal whichever way case is folded: skip them byte-wise and fold
+    // from the first character that differs.
+    std::size_t j = 0;
+    const std::size_t n = std::min(a.size(), b.size());
+    while (j < n) {
+        const unsigned char c = static_cast<unsigned char>(a[j]);
+        if (c != static_cast<unsigned char>(b[j])) break;
+        if (IsCp932LeadByte(c)) {
+            if (j + 1 >= a.size() || j + 1 >= b.size() || a[j + 1] != b[j + 1]) break;
+            j += 2;
+        } else {
+            j += 1;
+        }
+    }
+    return CompareTextCI(a.substr(j), b.substr(j)) < 0;
+}
 
 std::size_t FindOnCharBoundary(std::string_view line, std::string_view text, std::size_t from) {
     std::size_t pos = line.find(text, from);
@@ -255,7 +279,7 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
     if (written && CompareWithFile(indexFile, collected.bytes) == ReadBack::Changed) {
         // Changed under our feet: take the lines the file holds now.
         ReadResult back = ReadWholeFile(indexFile);
-        if (back.status == ReadStatus::Ok) {
+        if (back.status == ReadStatus::Ok && back.bytes.size() <= kMaxIndexBytes) {
             entries.clear();
             ForEachLine(back.bytes, [&](std::size_t start, std::size_t length) {
                 entries.push_back(MakeEntry(back.bytes, start, length));
@@ -271,7 +295,7 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
     spans_.clear();
     spans_.reserve(entries.size());
     for (const LineEntry& e : entries) {
-        spans_.push_back({bytes_.size(), e.length});
+        spans_.push_back({static_cast<std::uint32_t>(bytes_.size()), e.length});
         bytes_.append(collected.bytes, e.offset, e.length);
         bytes_.append("\r\n");
     }
