@@ -11,21 +11,21 @@
 
 namespace {
 constexpr int kWidth = 370;
-constexpr int kHeight = 150;
+constexpr int kHeight = 176;
 }  // namespace
 
 Tfindform::Tfindform(Tmainform& main)
     : SkinnedDialog(&main, kWidth, kHeight, QStringLiteral("検索")), main_(main) {
     setModal(false);
     auto* label = new QLabel(QStringLiteral("検索する文字列:"), this);
-    label->setGeometry(24, 48, 110, 24);
+    label->setGeometry(24, 56, 110, 24);
     edit_ = new QLineEdit(this);
-    edit_->setGeometry(134, 48, kWidth - 158, 24);
+    edit_->setGeometry(134, 56, kWidth - 158, 24);
 
     findNext_ = new QPushButton(QStringLiteral("次を検索"), this);
     close_ = new QPushButton(QStringLiteral("閉じる"), this);
-    findNext_->setGeometry(kWidth - 228, 92, 100, 28);
-    close_->setGeometry(kWidth - 120, 92, 96, 28);
+    findNext_->setGeometry(kWidth - 228, 108, 100, 28);
+    close_->setGeometry(kWidth - 120, 108, 96, 28);
     findNext_->setDefault(true);
     findNext_->setEnabled(false);
 
