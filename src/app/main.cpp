@@ -1,5 +1,10 @@
 // Program entry: single instance, application set-up, the main window.
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "core/Folders.h"
 #include "core/SingleInstance.h"
@@ -7,9 +12,26 @@
 #include "ui/Dialogs.h"
 #include "ui/Tmainform.h"
 
+namespace {
+
+// With MIMOSA_STARTUP_TRACE set, each start-up phase prints its end on the monotonic clock (ms) to stderr,
+// so bench/startup.sh can line it up with the moment the window is mapped.
+void Mark(const char* phase) {
+    static const bool on = std::getenv("MIMOSA_STARTUP_TRACE") != nullptr;
+    if (!on) return;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    std::fprintf(stderr, "startup %-22s %.3f\n", phase, ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    Mark("main");
     QApplication app(argc, argv);
+    Mark("QApplication");
     SetUpApplication(app);
+    Mark("SetUpApplication");
 
     SingleInstance instance("jlpzreil86");
     if (!instance.Acquired()) {
@@ -20,7 +42,10 @@ int main(int argc, char** argv) {
 
     Tmainform form(ResolveFolders(QCoreApplication::applicationDirPath().toStdString()));
     if (!form.FormCreate()) return 1;
+    Mark("FormCreate");
     form.show();
     form.activateWindow();
+    Mark("show");
+    QTimer::singleShot(0, [] { Mark("first events handled"); });
     return app.exec();
 }
