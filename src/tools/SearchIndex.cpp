@@ -1,6 +1,7 @@
 #include "tools/SearchIndex.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
