@@ -105,7 +105,10 @@ void TezGraph::Draw(QImage& picture) const {
     // Axis captions, right-aligned to AxisX - Margin.
     const int th = TextHeight(Font);
     const int right = AxisX - Margin;
-    auto caption = [&](const QString& text, int y) { TextOut(p, right - TextWidth(Font, text), y, text, BackColor); };
+    // A caption wider than the room left of the axis starts just inside the frame instead of being cut off.
+    auto caption = [&](const QString& text, int y) {
+        TextOut(p, std::max(2, right - TextWidth(Font, text)), y, text, BackColor);
+    };
     caption(QString::number(MinValue), bottom - th / 2);
     caption(FromAscii(FormatGrouped0(static_cast<Money>(MaxValue) * kMoneyScale)), top - th / 2);
     const QString unit = FromCp932Text(UnitCaption);

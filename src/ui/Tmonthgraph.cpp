@@ -226,7 +226,10 @@ void Tmonthgraph::ChooseMaximum() {
 void Tmonthgraph::DrawGraph() {
     chart_.BarPitch = 46;
     chart_.BarWidth = 25;
+    // The bundled Japanese face draws its digits wider than the face this layout was made for; narrowing it
+    // keeps six-digit values inside the 46-pixel bar pitch.
     chart_.Font = FormFont();
+    chart_.Font.setStretch(90);
     chart_.Margin = 8;
     chart_.AxisX = 64;
     chart_.MaxValue = SpinEdit1_->value();
