@@ -186,6 +186,13 @@ TEST_F(TezGraphTest, NoScaleDrawsNoBars) {
     }
 }
 
+TEST_F(TezGraphTest, WideAxisCaptionStaysInsideTheFrame) {
+    graph.MaxValue = 1200000000;  // "1,200,000,000" is wider than the room left of the axis
+    Draw();
+    for (int y = 1; y < img.height() - 1; ++y) ASSERT_EQ(At(img, 1, y), Rgb(graph.BackColor)) << y;
+    EXPECT_TRUE(HasInk(QRect(2, 0, 60, graph.PlotTop())));
+}
+
 TEST_F(TezGraphTest, NegativeValueHangsBelowTheBaseLine) {
     graph.Items = {"-5000,Jan"};
     Draw();
