@@ -25,8 +25,8 @@ qreal AngleOf(QPointF p, QPointF centre, qreal rx, qreal ry) {
     return std::atan2(dy, dx) * 180.0 / std::numbers::pi;
 }
 
-// A pie segment swept counter-clockwise from the radial through start to the radial through end, the way
-// the sectors are specified; start == end is the whole ellipse.
+// A pie segment swept counter-clockwise from the radial through start to the radial through end;
+// start == end is the whole ellipse.
 void DrawSector(QPainter& painter, const QRect& ellipse, QPoint start, QPoint end) {
     const QPointF centre((ellipse.left() + ellipse.right() + 1) / 2.0 - 0.5,
                          (ellipse.top() + ellipse.bottom() + 1) / 2.0 - 0.5);
