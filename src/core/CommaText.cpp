@@ -73,3 +73,31 @@ std::vector<std::string> SplitCommaText(std::string_view s) {
     }
     return fields;
 }
+
+void CommaFields::Split(std::string_view line) {
+    views_.clear();
+    if (size_t nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
+    if (line.find('"') != std::string_view::npos) {
+        // Quoted fields need unescaping: take the general path.
+        owned_ = SplitCommaText(line);
+        for (const auto& f : owned_) views_.emplace_back(f);
+        return;
+    }
+    size_t i = 0, n = line.size();
+    while (i < n && IsSkippable(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < n) {
+        const size_t start = i;
+        while (i < n) {
+            unsigned char c = static_cast<unsigned char>(line[i]);
+            if (IsCp932LeadByte(c) && i + 1 < n) { i += 2; continue; }
+            if (c == ',' || c <= 0x20) break;
+            ++i;
+        }
+        views_.push_back(line.substr(start, i - start));
+        while (i < n && IsSkippable(static_cast<unsigned char>(line[i]))) ++i;
+        if (i < n && line[i] == ',') {
+            ++i;
+            while (i < n && IsSkippable(static_cast<unsigned char>(line[i]))) ++i;
+        }
+    }
+}

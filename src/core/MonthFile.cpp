@@ -42,13 +42,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 namespace {
 
-// The date field of a line, or nothing when the line yields no field.
-bool FirstField(const std::string& line, std::string& field0) {
-    auto f = SplitCommaText(line);
-    if (f.empty()) return false;
-    field0 = std::move(f[0]);
-    return true;
-}
 
 // A stored entry is one line: a line break (or a NUL, which ends the text when read) inside a cell would cut
 // the entry in two and leave a line that no day owns, so each becomes a blank, as the page does for memos.
@@ -67,14 +60,15 @@ MaybeError LoadDayPage(const fs::path& dataDir, Date date, DayPage& page) {
     DayPage fresh;
     if (r.status == ReadStatus::Ok) {
         const std::string key = FormatYmd(date);
-        for (const std::string& line : SplitLines(r.bytes)) {
-            auto f = SplitCommaText(line);
-            if (f.empty() || f[0] != key) continue;
+        CommaFields f;
+        ForEachLine(r.bytes, [&](std::string_view line) {
+            f.Split(line);
+            if (f.empty() || f[0] != key) return;
             // Once the first row holds a category every further line gets a row of its own.
             if (!fresh.Cell(0, 0).empty()) fresh.AppendRow();
             const int row = fresh.RowCount() - 1;
-            for (int c = 0; c < 4 && c + 1 < static_cast<int>(f.size()); ++c) fresh.SetCell(row, c, f[c + 1]);
-        }
+            for (int c = 0; c < 4 && c + 1 < static_cast<int>(f.size()); ++c) fresh.SetCell(row, c, std::string(f[c + 1]));
+        });
     }
     page = std::move(fresh);
     return std::nullopt;
@@ -84,10 +78,10 @@ std::vector<std::string> MergeDayIntoLines(std::vector<std::string> lines, Date 
     const std::string key = FormatYmd(date);
     std::vector<std::string> kept;
     kept.reserve(lines.size() + static_cast<size_t>(page.RowCount()));
-    std::string f0;
+    CommaFields f;
     for (auto& line : lines) {
-        if (!FirstField(line, f0)) continue;
-        if (f0 == key) continue;
+        f.Split(line);
+        if (f.empty() || f[0] == key) continue;
         kept.push_back(std::move(line));
     }
     for (const auto& row : page.Rows()) {
@@ -104,7 +98,10 @@ MaybeError SaveDayPage(const fs::path& dataDir, Date date, const DayPage& page) 
     if (r.status == ReadStatus::Failed) return r.error;
     std::vector<std::string> lines;
     if (r.status == ReadStatus::Ok) lines = SplitLines(r.bytes);
-    return WriteFileAtomic(file, JoinLines(MergeDayIntoLines(std::move(lines), date, page)));
+    const std::string bytes = JoinLines(MergeDayIntoLines(std::move(lines), date, page));
+    // Leaving a day unchanged leaves its file as it is: no write, no flush to disk.
+    if (r.status == ReadStatus::Ok && bytes == r.bytes) return std::nullopt;
+    return WriteFileAtomic(file, bytes);
 }
 
 MaybeError LoadPeriodLines(const fs::path& dataDir, const AccountingPeriod& period, int closingDay,
@@ -130,15 +127,16 @@ MaybeError LoadPeriodLines(const fs::path& dataDir, const AccountingPeriod& peri
     std::vector<std::pair<std::string, std::string>> kept;  // (field 0, line)
     kept.reserve(work.size());
     const int lo = YmdNumber(period.firstDay), hi = YmdNumber(period.lastDay);
+    CommaFields f;
     for (auto& line : work) {
         if (line.empty()) continue;
-        auto f = SplitCommaText(line);
+        f.Split(line);
         if (f.empty()) continue;
         if (closingDay != 0) {
             const int v = WholeNumberOr0(f[0]);
             if (v < lo || v > hi) continue;
         }
-        kept.emplace_back(std::move(f[0]), std::move(line));
+        kept.emplace_back(std::string(f[0]), std::move(line));
     }
 
     std::vector<std::string> result;

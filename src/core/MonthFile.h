@@ -17,6 +17,23 @@ std::filesystem::path MonthFilePath(const std::filesystem::path& dataDir, Date d
 
 // Lines end at CR, LF or CR LF; a final line without an end still counts.
 std::vector<std::string> SplitLines(std::string_view bytes);
+// Calls f(line) for each line of bytes, as SplitLines would give them, without copying.
+template <class F>
+void ForEachLine(std::string_view bytes, F&& f) {
+    size_t start = 0, i = 0, n = bytes.size();
+    while (i < n) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            f(bytes.substr(start, i - start));
+            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n) f(bytes.substr(start));
+}
+
 // Every line followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
 

@@ -26,42 +26,59 @@ std::string Label(const char* prefix, const TotalResult& t) {
 
 }  // namespace
 
+namespace {
+
+// Remembers the kind of each category text met, so a month of lines does one list lookup per name.
+class KindCache {
+public:
+    explicit KindCache(const CategoryKinds& kinds) : kinds_(kinds) {}
+    CategoryKind Of(std::string_view name) {
+        for (const auto& [n, k] : seen_)
+            if (n == name) return k;
+        const CategoryKind k = kinds_.KindOf(name);
+        if (seen_.size() < 64) seen_.emplace_back(std::string(name), k);
+        return k;
+    }
+
+private:
+    const CategoryKinds& kinds_;
+    std::vector<std::pair<std::string, CategoryKind>> seen_;
+};
+
+}  // namespace
+
 TotalResult PeriodTotal(const std::filesystem::path& dataDir, Date first, Date last, const CategoryKinds& kinds,
                         bool expenseOnly) {
     TotalResult res;
-    std::vector<std::string> lines;
     ReadResult r = ReadWholeFile(MonthFilePath(dataDir, first));
     if (r.status == ReadStatus::Failed) {
         res.error = r.error;
         return res;
     }
-    if (r.status == ReadStatus::Ok) lines = SplitLines(r.bytes);
+    ReadResult r2;
     if (Month(last) != Month(first)) {
-        ReadResult r2 = ReadWholeFile(MonthFilePath(dataDir, last));
+        r2 = ReadWholeFile(MonthFilePath(dataDir, last));
         if (r2.status == ReadStatus::Failed) {
             res.error = r2.error;
             return res;
         }
-        if (r2.status == ReadStatus::Ok) {
-            for (auto& l : SplitLines(r2.bytes)) {
-                auto f = SplitCommaText(l);
-                if (!f.empty() && IsWholeNumber(f[0])) lines.push_back(std::move(l));
-            }
-        }
     }
+    // Lines of either file count when their date field is a whole number inside the period.
     const int lo = YmdNumber(first), hi = YmdNumber(last);
-    for (const auto& line : lines) {
-        auto f = SplitCommaText(line);
-        if (f.empty()) continue;
+    KindCache cache(kinds);
+    CommaFields f;
+    auto add = [&](std::string_view line) {
+        if (res.overflow) return;
+        f.Split(line);
+        if (f.empty()) return;
         std::int32_t d = 0;
-        if (!IsWholeNumber(f[0], &d) || d < lo || d > hi) continue;
-        if (f.size() < 2) continue;
-        const std::string_view amount = f.size() > 3 ? std::string_view(f[3]) : std::string_view();
-        if (!Accumulate(res.total, kinds.KindOf(f[1]), amount, expenseOnly)) {
-            res.overflow = true;
-            return res;
-        }
-    }
+        if (!IsWholeNumber(f[0], &d) || d < lo || d > hi) return;
+        if (f.size() < 2) return;
+        const std::string_view amount = f.size() > 3 ? f[3] : std::string_view();
+        if (!Accumulate(res.total, cache.Of(f[1]), amount, expenseOnly)) res.overflow = true;
+    };
+    if (r.status == ReadStatus::Ok) ForEachLine(r.bytes, add);
+    if (r2.status == ReadStatus::Ok) ForEachLine(r2.bytes, add);
     return res;
 }
 
