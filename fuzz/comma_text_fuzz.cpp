@@ -7,7 +7,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view raw(reinterpret_cast<const char*>(data), size);
-    for (const std::string& f : SplitCommaText(raw)) FUZZ_CHECK(f.find('\0') == std::string::npos);
+    const std::vector<std::string> split = SplitCommaText(raw);
+    for (const std::string& f : split) FUZZ_CHECK(f.find('\0') == std::string::npos);
+    // The allocation-free splitter gives the very same fields, also when reused.
+    static CommaFields fast;
+    fast.Split(raw);
+    FUZZ_CHECK(fast.size() == split.size());
+    for (size_t i = 0; i < split.size(); ++i) FUZZ_CHECK(fast[i] == split[i]);
 
     FuzzedDataProvider fdp(data, size);
     std::vector<std::string> fields;

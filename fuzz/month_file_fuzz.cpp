@@ -3,6 +3,10 @@
 
 #include "FuzzSupport.h"
 #include "core/AccountingPeriod.h"
+#include "core/Amount.h"
+#include "core/CommaText.h"
+#include "core/Cp932.h"
+#include "core/Totals.h"
 #include "core/MonthFile.h"
 
 namespace {
@@ -12,6 +16,39 @@ std::string Cell(FuzzedDataProvider& fdp) {
     // The grid holds one line of CP932 text per cell.
     if (!IsCleanCp932(s) || s.find_first_of("\r\n") != std::string::npos) s.clear();
     return s;
+}
+
+// "a" is an expense and "b" an income, in any letter case; every other name is in no total.
+class TwoKinds : public CategoryKinds {
+public:
+    CategoryKind KindOf(std::string_view name) const override {
+        if (SameTextCI(name, "a")) return CategoryKind::Expense;
+        if (SameTextCI(name, "b")) return CategoryKind::Income;
+        return CategoryKind::None;
+    }
+};
+
+// The period balance computed the plain way: whole lines, whole fields, one file after the other.
+TotalResult ModelTotal(const std::vector<std::string>& files, int lo, int hi, bool expenseOnly) {
+    TotalResult res;
+    TwoKinds kinds;
+    for (const std::string& bytes : files) {
+        for (const std::string& line : SplitLines(bytes)) {
+            const auto f = SplitCommaText(line);
+            std::int32_t d = 0;
+            if (f.size() < 2 || !IsWholeNumber(f[0], &d) || d < lo || d > hi) continue;
+            const CategoryKind k = kinds.KindOf(f[1]);
+            const Money v = AmountValue(f.size() > 3 ? f[3] : std::string());
+            bool ok = true;
+            if (k == CategoryKind::Expense) ok = !__builtin_sub_overflow(res.total, v, &res.total);
+            else if (k == CategoryKind::Income && !expenseOnly) ok = CheckedAdd(res.total, v);
+            if (!ok) {
+                res.overflow = true;
+                return res;
+            }
+        }
+    }
+    return res;
 }
 
 }  // namespace
@@ -46,6 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const AccountingPeriod period = PeriodOf(day, closingDay, before15);
     FUZZ_CHECK(!LoadPeriodLines(dataDir, period, closingDay, lines));
     for (const std::string& l : lines) FUZZ_CHECK(!l.empty());
+
+    // The fast period balance agrees with the plain one.
+    std::vector<std::string> files{Month(period.firstDay) == 2 ? neighbour : content};
+    if (Month(period.lastDay) != Month(period.firstDay)) files.push_back(Month(period.lastDay) == 4 ? neighbour : content);
+    for (bool expenseOnly : {false, true}) {
+        const TotalResult fast = PeriodTotal(dataDir, period.firstDay, period.lastDay, TwoKinds(), expenseOnly);
+        const TotalResult model = ModelTotal(files, YmdNumber(period.firstDay), YmdNumber(period.lastDay), expenseOnly);
+        FUZZ_CHECK(!fast.error && fast.overflow == model.overflow);
+        if (!model.overflow) FUZZ_CHECK(fast.total == model.total);
+    }
 
     // Save the page into this file and read the day back: exactly its complete rows, in order.
     PutFile(dataDir / "202403.csv", JoinLines(MergeDayIntoLines(SplitLines(content), day, page)));
