@@ -64,14 +64,14 @@ MaybeError WriteFileAtomic(const std::filesystem::path& target, std::string_view
     if (sys.close(fd) != 0) return fail(errno, false);
     if (sys.rename(tmp.c_str(), targetStr.c_str()) != 0) return fail(errno, false);
 
-    int dfd = ::open(PathString(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        int rc = sys.fsyncDir(dfd);
-        int err = errno;
-        ::close(dfd);
-        // The new content is in place; a folder that cannot be flushed may not survive a power cut.
-        if (rc != 0) return MakeFileError(targetStr, err);
-    }
+    // The new content is in place; a folder that cannot be opened or flushed may not survive a power cut,
+    // so either is reported.
+    int dfd = sys.open(PathString(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dfd < 0) return MakeFileError(targetStr, errno);
+    int rc = sys.fsyncDir(dfd);
+    int err = errno;
+    ::close(dfd);
+    if (rc != 0) return MakeFileError(targetStr, err);
     return std::nullopt;
 }
 

@@ -45,6 +45,7 @@ struct State {
     bool armed = false;
     FaultPoint point;
     bool fired = false;
+    int renamed = 0;  // renames that went through
     unsigned long maxWrite = 0;  // 0: whole buffers; else each write takes at most this many bytes
     std::function<void(const char* to)> onRenamed;  // called after each rename that succeeded
 };
@@ -94,6 +95,7 @@ inline int Close(int fd) {
 inline int Rename(const char* from, const char* to) {
     if (Hit(SysCall::Rename)) return -1;
     const int rc = RealFileSysCalls().rename(from, to);
+    if (rc == 0) ++S().renamed;
     if (rc == 0 && S().onRenamed) S().onRenamed(to);
     return rc;
 }
@@ -129,10 +131,12 @@ public:
     void Reset() {
         fault_detail::S().counts = {};
         fault_detail::S().fired = false;
+        fault_detail::S().renamed = 0;
     }
     void SetMaxWrite(unsigned long bytes) { fault_detail::S().maxWrite = bytes; }
     void OnRenamed(std::function<void(const char* to)> f) { fault_detail::S().onRenamed = std::move(f); }
     bool Fired() const { return fault_detail::S().fired; }
+    int Renamed() const { return fault_detail::S().renamed; }
     std::array<int, kSysCallKinds> Counts() const { return fault_detail::S().counts; }
 };
 
@@ -232,13 +236,14 @@ inline void ExerciseWriter(const SingleFileWriter& w, int& tried) {
             w.setup(dir.path());
             const int fds = OpenDescriptorCount();
             MaybeError e;
-            bool fired = false;
+            bool fired = false, renamed = false;
             {
                 FaultInjector inj;
                 inj.SetMaxWrite(piece);
                 inj.Arm(p);
                 e = w.save(dir.path());
                 fired = inj.Fired();
+                renamed = inj.Renamed() > 0;
             }
             ++tried;
             ASSERT_TRUE(fired) << where;
@@ -248,8 +253,11 @@ inline void ExerciseWriter(const SingleFileWriter& w, int& tried) {
             EXPECT_EQ(OpenDescriptorCount(), fds) << where << ": a descriptor leaked";
             const auto now = SnapshotTree(dir.path());
             EXPECT_TRUE(LeftoverTemporaries(now).empty()) << where;
-            // Only a folder flush comes after the rename: then the new content is whole in place.
-            ExpectSameTree(p.call == SysCall::FsyncDir ? after : before, now, where);
+            // Only the folder's opening and flush come after the rename: then the new content is whole in place.
+            if (renamed) {
+                EXPECT_TRUE(p.call == SysCall::FsyncDir || p.call == SysCall::Open) << where;
+            }
+            ExpectSameTree(renamed ? after : before, now, where);
         }
     }
 }

@@ -112,7 +112,6 @@ TEST(FaultInjection, ClosingStepsStopAtTheFirstFailedWrite) {
         counts = inj.Counts();
     }
     ASSERT_GT(states.size(), 3u);
-    const std::set<std::string> allowed(states.begin(), states.end());
 
     int tried = 0;
     for (const FaultPoint& p : AllFaultPoints(counts)) {
@@ -127,7 +126,7 @@ TEST(FaultInjection, ClosingStepsStopAtTheFirstFailedWrite) {
             inj.Arm(p);
             e = WriteSettingsAtClose(ini, s);
             ASSERT_TRUE(inj.Fired()) << p.Name();
-            renames = inj.Counts()[static_cast<int>(SysCall::Rename)];
+            renames = inj.Renamed();
         }
         ++tried;
         ASSERT_TRUE(e) << p.Name();
@@ -135,14 +134,32 @@ TEST(FaultInjection, ClosingStepsStopAtTheFirstFailedWrite) {
         EXPECT_EQ(e->reason, ReasonOf(p.err)) << p.Name();
         const auto now = SnapshotTree(dir.path());
         EXPECT_EQ(now.size(), 1u) << p.Name();
-        EXPECT_TRUE(allowed.count(now.at("ini.ini"))) << p.Name() << ": a file no write ever produced";
-        // Nothing is written after the first failure.
-        EXPECT_LE(renames, counts[static_cast<int>(SysCall::Rename)]) << p.Name();
-        if (p.call != SysCall::FsyncDir) {
-            EXPECT_EQ(ini.Serialize(), now.at("ini.ini")) << p.Name();
-        }
+        // Each write that got through left the next state; nothing is written after the first failure.
+        ASSERT_LT(static_cast<size_t>(renames), states.size()) << p.Name();
+        EXPECT_TRUE(now.at("ini.ini") == states[static_cast<size_t>(renames)]) << p.Name();
+        // The object holds the file as its last completed write left it.
+        EXPECT_TRUE(ini.Serialize() == now.at("ini.ini") ||
+                    (renames > 0 && ini.Serialize() == states[static_cast<size_t>(renames) - 1]))
+            << p.Name();
     }
     std::cout << "[ fault points ] ini.ini closing steps: " << tried << "\n";
+}
+
+// The folder holding the new file is opened for its flush after the rename; when that open fails the save
+// is not durable and must not be reported as done.
+TEST(FaultInjection, FolderThatCannotBeOpenedForTheFlushIsReported) {
+    TempDir dir;
+    const fs::path f = dir.path() / "setting.dat";
+    WriteFileBytes(f, "1,1\r\n");
+    FaultInjector inj;
+    inj.Arm({SysCall::Open, 2, false, EMFILE});
+    MaybeError e = WriteFileAtomic(f, "2,2\r\n");
+    ASSERT_TRUE(inj.Fired());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->path, f.string());
+    EXPECT_EQ(e->reason, ReasonOf(EMFILE));
+    EXPECT_EQ(ReadFileBytes(f), "2,2\r\n");
+    EXPECT_TRUE(LeftoverTemporaries(SnapshotTree(dir.path())).empty());
 }
 
 TEST(FaultInjection, ShortWritesStillProduceTheWholeFile) {

@@ -120,15 +120,18 @@ TEST(FaultInjectionTools, BackupCopiesAreWholeAndEveryFailureIsReported) {
             const auto now = SnapshotTree(dir.path());
             EXPECT_TRUE(LeftoverTemporaries(now).empty()) << where;
             EXPECT_EQ(Under(now, "user/"), Under(before, "user/")) << where << ": the data itself changed";
+            // A copy that failed left the older copy (or none) or, failing after its rename, the whole new one.
             for (const auto& [name, bytes] : Under(after, "chosen/")) {
-                const bool keepsOld = failed.count(name) && p.call != SysCall::FsyncDir;
                 auto old = before.find(name);
                 auto it = now.find(name);
-                if (keepsOld && old == before.end()) {
-                    EXPECT_EQ(it, now.end()) << where << ": " << name;
-                } else {
+                if (!failed.count(name)) {
                     ASSERT_NE(it, now.end()) << where << ": " << name;
-                    EXPECT_TRUE(it->second == (keepsOld ? old->second : bytes)) << where << ": " << name;
+                    EXPECT_TRUE(it->second == bytes) << where << ": " << name;
+                } else if (it == now.end()) {
+                    EXPECT_EQ(old, before.end()) << where << ": " << name << " lost its older copy";
+                } else {
+                    EXPECT_TRUE(it->second == bytes || (old != before.end() && it->second == old->second))
+                        << where << ": " << name << " is torn";
                 }
             }
         }
