@@ -15,7 +15,6 @@
 
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
-#include "core/Clock.h"
 #include "core/Folders.h"
 #include "core/SingleInstance.h"
 #include "ui/DayPageModel.h"
@@ -27,24 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::tm At(int y, int m, int d) {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = m - 1;
-    t.tm_mday = d;
-    t.tm_hour = 12;
-    return t;
-}
-
 class MainformTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Clock::Set([] { return At(2024, 5, 31); });
-    }
-    void TearDown() override {
-        form.reset();
-        Clock::Set(nullptr);
-    }
+    void TearDown() override { form.reset(); }
 
     Tmainform& Start() {
         form = std::make_unique<Tmainform>(ResolveFolders("/nonexistent"));
@@ -89,6 +73,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    FixedClock today{2024, 5, 31};
     TestUserEnv env;
     ScriptedDialogs dialogs;
     std::unique_ptr<Tmainform> form;
@@ -148,6 +133,20 @@ TEST_F(MainformTest, PageDownSavesThenLoadsTheNextDayAcrossMonths) {
     KeyRelease(grid(), Qt::Key_PageUp);
     EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
     EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ▲ ¥800"));
+}
+
+TEST_F(MainformTest, FailedSaveIsReportedAndTheDayStaysWithItsEdits) {
+    Tmainform& f = Start();
+    Pick(0, 0, QStringLiteral("食費"));
+    TypeInto(0, 2, QStringLiteral("800"));
+    fs::create_directories(MonthFile("202405"));  // a folder where the month file should be: unreadable
+    KeyRelease(grid(), Qt::Key_PageDown);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QString::fromStdString(MonthFile("202405").string())));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("Is a directory")));
+    EXPECT_EQ(f.shownDate(), MakeDate(2024, 5, 31));
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
 }
 
 TEST_F(MainformTest, DayMoveWhileEditingCommitsTheEdit) {
