@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/Clock.h"
 #include "core/Cp932.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +39,19 @@ TestUserEnv::~TestUserEnv() {
 }
 
 fs::path TestUserEnv::userDir() const { return dir_.path() / "share" / "QMW" / "mimosa_ledger2"; }
+
+FixedClock::FixedClock(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    Clock::Set([t] { return t; });
+}
+
+FixedClock::~FixedClock() { Clock::Set(nullptr); }
 
 std::string ReadFileBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

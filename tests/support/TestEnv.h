@@ -28,6 +28,16 @@ private:
     bool hadData_ = false, hadRuntime_ = false;
 };
 
+// Fixes the program's clock at a local date and time for the helper's lifetime; the system clock comes
+// back when it goes out of scope.
+class FixedClock {
+public:
+    FixedClock(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
+    ~FixedClock();
+    FixedClock(const FixedClock&) = delete;
+    FixedClock& operator=(const FixedClock&) = delete;
+};
+
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 // UTF-8 literal to CP932 bytes (test fixtures are written in UTF-8 source).

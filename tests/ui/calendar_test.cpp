@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "core/Clock.h"
 #include "core/Folders.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -20,19 +19,6 @@
 namespace {
 
 Date D(int y, unsigned m, unsigned d) { return MakeDate(y, m, d); }
-
-std::tm TmOf(int y, int m, int d) {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = m - 1;
-    t.tm_mday = d;
-    t.tm_hour = 12;
-    return t;
-}
-
-void FixToday(int y, int m, int d) {
-    Clock::Set([=] { return TmOf(y, m, d); });
-}
 
 void SendKey(QWidget* w, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -63,11 +49,8 @@ int RedPixels(const QImage& img, QRect area) {
 
 class CalendarTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FixToday(2009, 1, 5);
-        grid.resize(217, 112);
-    }
-    void TearDown() override { Clock::Set(nullptr); }
+    void SetUp() override { grid.resize(217, 112); }
+    FixedClock today{2009, 1, 5};
     TCalendarR grid;
 };
 

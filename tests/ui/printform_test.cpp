@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <string>
 #include <utility>
@@ -22,7 +21,6 @@
 
 #include "categories/CategoryList.h"
 #include "core/AccountingPeriod.h"
-#include "core/Clock.h"
 #include "core/Folders.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -89,15 +87,6 @@ QString RunTool(const QString& program, const QStringList& args) {
     p.start(program, args);
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-std::tm TmOf(int y, int m, int d) {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = m - 1;
-    t.tm_mday = d;
-    t.tm_hour = 12;
-    return t;
 }
 
 }  // namespace
@@ -327,7 +316,7 @@ TEST(Printform, PdfOutputIsOfferedUnderTheMonthsTitleUntilTheUserPicksAnotherFil
 TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {
     TestUserEnv env;
     ScriptedDialogs dialogs;
-    Clock::Set([] { return TmOf(2024, 5, 10); });
+    FixedClock today(2024, 5, 10);
     WriteFileBytes(env.dataDir() / "202404.csv", Sj("20240427,食費,a,100,\r\n20240420,食費,before,1,\r\n"));
     WriteFileBytes(env.dataDir() / "202405.csv",
                    Sj("20240503,給料,,5000,\r\n20240501,食費,b,200,\r\n20240526,食費,after,7,\r\n"
@@ -354,7 +343,6 @@ TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {
         form->Button4()->click();
     });
     RunPrintLedger(main);
-    Clock::Set(nullptr);
 
     EXPECT_EQ(title, FromCp932(LedgerTitle(period.namingDate)));
     EXPECT_FALSE(previousEnabled);

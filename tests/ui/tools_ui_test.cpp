@@ -12,7 +12,6 @@
 #include "TestEnv.h"
 #include "core/AccountingPeriod.h"
 #include "core/AtomicFile.h"
-#include "core/Clock.h"
 #include "core/Folders.h"
 #include "ui/Commands.h"
 #include "ui/Tfindform.h"
@@ -27,22 +26,7 @@ QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 class ToolsUiTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Clock::Set([] {
-            std::tm t{};
-            t.tm_year = 2009 - 1900;
-            t.tm_mon = 0;
-            t.tm_mday = 20;
-            t.tm_hour = 10;
-            t.tm_min = 11;
-            t.tm_sec = 12;
-            return t;
-        });
-    }
-    void TearDown() override {
-        form.reset();
-        Clock::Set(nullptr);
-    }
+    void TearDown() override { form.reset(); }
 
     Tmainform& Start() {
         form = std::make_unique<Tmainform>(ResolveFolders("/nonexistent"));
@@ -68,6 +52,7 @@ protected:
         form->CsvExportClick();
     }
 
+    FixedClock now{2009, 1, 20, 10, 11, 12};
     TestUserEnv env;
     ScriptedDialogs dialogs;
     std::unique_ptr<Tmainform> form;
