@@ -6,6 +6,7 @@
 #include "ui/Commands.h"
 #include "ui/Dialogs.h"
 #include "ui/Tmainform.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -13,15 +14,6 @@ const QString kAppTitle = QStringLiteral("ミモザ出納帳 2");
 const QString kChooserCaption = QStringLiteral("フォルダーの参照");
 
 QString PathText(const std::filesystem::path& p) { return QFile::decodeName(p.string().c_str()); }
-
-QString FailureLines(const std::vector<FileError>& failures) {
-    QString text;
-    for (const FileError& e : failures) {
-        text += QStringLiteral("\n") + QString::fromStdString(e.path) + QStringLiteral(": ") +
-                QString::fromStdString(e.reason);
-    }
-    return text;
-}
 
 QString DocumentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
@@ -50,7 +42,7 @@ void RunBackup(Tmainform& main) {
         AppDialogs().Tell(&main, QStringLiteral("警告"),
                           QStringLiteral("\"") + PathText(report.target) +
                               QStringLiteral("\" フォルダへのバックアップは不完全です。次のファイルをコピーできませんでした。") +
-                              FailureLines(failures),
+                              FileErrorLines(failures),
                           Dialogs::Icon::Warning);
         return;
     }
@@ -77,14 +69,14 @@ void RunRestore(Tmainform& main) {
         case RestoreStatus::Unchanged:
             AppDialogs().Tell(&main, QStringLiteral("警告"),
                               QStringLiteral("バックアップデータを読み込めませんでした。現在のデータは変更されていません。") +
-                                  FailureLines(report.failures),
+                                  FileErrorLines(report.failures),
                               Dialogs::Icon::Warning);
             return;
         case RestoreStatus::PartlyRestored:
             AppDialogs().Tell(&main, QStringLiteral("error"),
                               QStringLiteral("バックアップデータの読み込みが途中で失敗し、元に戻せませんでした。"
                                              "置き換え前のファイルは次のフォルダに残しています。\n") +
-                                  PathText(report.keptFolder) + FailureLines(report.failures),
+                                  PathText(report.keptFolder) + FileErrorLines(report.failures),
                               Dialogs::Icon::Error);
             // The files on disk no longer match the window's state: end without writing over them.
             main.EndWithoutClosing();

@@ -7,14 +7,13 @@
 #include "ui/TextCodec.h"
 #include "ui/Tmainform.h"
 #include "ui/Tsaveform.h"
+#include "ui/UiText.h"
 
 namespace {
 
 void TellFileError(Tmainform& main, const FileError& e) {
     AppDialogs().Tell(&main, QStringLiteral("error"),
-                      QStringLiteral("ファイル %1 を読み書きできませんでした。\n理由: %2")
-                          .arg(QString::fromStdString(e.path), QString::fromStdString(e.reason)),
-                      Dialogs::Icon::Error);
+                      FileErrorText(e), Dialogs::Icon::Error);
 }
 
 // The rows of the shown accounting month as the chosen mode writes them, to a file the user names.

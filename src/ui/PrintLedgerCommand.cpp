@@ -9,16 +9,14 @@
 #include "ui/Dialogs.h"
 #include "ui/Tmainform.h"
 #include "ui/Tprintform.h"
+#include "ui/UiText.h"
 
 void RunPrintLedger(Tmainform& main) {
     const Settings& settings = main.settings();
     const AccountingPeriod period = PeriodOf(main.shownDate(), settings.closingDay, settings.sime15before);
     std::vector<std::string> lines;
     if (const MaybeError error = LoadPeriodLines(main.folders().data, period, settings.closingDay, lines)) {
-        AppDialogs().Tell(&main, QStringLiteral("error"),
-                          QStringLiteral("ファイル %1 を読み書きできませんでした。\n理由: %2")
-                              .arg(QString::fromStdString(error->path), QString::fromStdString(error->reason)),
-                          Dialogs::Icon::Error);
+        AppDialogs().Tell(&main, QStringLiteral("error"), FileErrorText(*error), Dialogs::Icon::Error);
         return;
     }
     const LedgerSheet sheet = BuildLedgerSheet(lines, main.categories(), period.namingDate);

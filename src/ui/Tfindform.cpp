@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/TextCodec.h"
 #include "ui/Tmainform.h"
+#include "ui/UiText.h"
 
 namespace {
 constexpr int kWidth = 370;
@@ -43,11 +44,8 @@ void Tfindform::Find1Click() {
     const Folders& f = main_.folders();
     std::vector<FileError> errors = session_.Open(f.data, f.user / "~searchindex.tmp");
     if (!errors.empty()) {
-        QString text = QStringLiteral("次のファイルを読み込めなかったため、検索の対象になりません。");
-        for (const FileError& e : errors) {
-            text += QStringLiteral("\n") + QString::fromStdString(e.path) + QStringLiteral(": ") +
-                    QString::fromStdString(e.reason);
-        }
+        const QString text =
+            QStringLiteral("次のファイルを読み込めなかったため、検索の対象になりません。") + FileErrorLines(errors);
         AppDialogs().Tell(this, QStringLiteral("警告"), text, Dialogs::Icon::Warning);
     }
 }

@@ -15,6 +15,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Skin.h"
 #include "ui/TextCodec.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -22,17 +23,6 @@ constexpr int kRowHeight = 21;
 constexpr int kColumnWidths[3] = {84, 60, 80};
 const QColor kGridLine(216, 216, 216);
 const QColor kHeadingFallback(234, 240, 248);
-
-QFont FormFont() {
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPixelSize(12);
-    return f;
-}
-
-QString ReadErrorText(const FileError& e) {
-    return QStringLiteral("ファイル %1 を読み書きできませんでした。\n理由: %2")
-        .arg(QString::fromStdString(e.path), QString::fromStdString(e.reason));
-}
 
 // The heading row looks like the day page's: its heading picture stretched over each cell, text at x + 2.
 class SummaryHeader : public QHeaderView {
@@ -100,7 +90,7 @@ void SetTextColor(QLabel* l, const QColor& c) {
 }  // namespace
 
 Tgraphform::Tgraphform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight, QString()) {
-    setFont(FormFont());
+    setFont(PGothic(12));
     TitleLabel()->setGeometry(30, 0, kWidth - 46, 33);
 
     StringGrid1_ = new QTableWidget(1, 3, this);
@@ -172,7 +162,7 @@ bool Tgraphform::CalculateAndDisplay() {
     const CategoryList& categories = sources_.categories ? *sources_.categories : kNoCategories;
     summary_ = CalculateSummary(sources_.dataDir, reference_, sources_.closingDay, sources_.sime15before, categories);
     if (summary_.error) {
-        AppDialogs().Tell(this, QStringLiteral("error"), ReadErrorText(*summary_.error), Dialogs::Icon::Error);
+        AppDialogs().Tell(this, QStringLiteral("error"), FileErrorText(*summary_.error), Dialogs::Icon::Error);
         return false;
     }
     Display();

@@ -30,22 +30,11 @@
 #include "ui/SkinnedDialog.h"
 #include "ui/TextCodec.h"
 #include "ui/Tsimeform.h"
+#include "ui/UiText.h"
 
 namespace {
 
 Tmainform* gMainform = nullptr;
-
-QString FileErrorText(const FileError& e) {
-    return QStringLiteral("ファイル %1 を読み書きできませんでした。\n理由: %2")
-        .arg(QString::fromStdString(e.path), QString::fromStdString(e.reason));
-}
-
-QFont LabelFont(int pixelSize) {
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPixelSize(pixelSize);
-    f.setBold(true);
-    return f;
-}
 
 // Memo and pasted text never span lines.
 QString WithoutLineBreaks(QString s) {
@@ -164,17 +153,17 @@ void Tmainform::BuildControls() {
     labelsub_->setObjectName(QStringLiteral("labelsub"));
     labelsub_->setGeometry(528, 64, 225, 17);
     labelsub_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    labelsub_->setFont(LabelFont(14));
+    labelsub_->setFont(PGothic(14, true));
     labeldate_ = new QLabel(this);
     labeldate_->setObjectName(QStringLiteral("labeldate"));
     labeldate_->setGeometry(86, 122, 153, 17);
-    labeldate_->setFont(LabelFont(15));
+    labeldate_->setFont(PGothic(15, true));
     labeldate_->setStyleSheet(QStringLiteral("color: rgb(40,48,64); background: transparent;"));
     Labelday_ = new QLabel(this);
     Labelday_->setObjectName(QStringLiteral("Labelday"));
     Labelday_->setGeometry(528, 123, 225, 17);
     Labelday_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Labelday_->setFont(LabelFont(14));
+    Labelday_->setFont(PGothic(14, true));
     Labelday_->setStyleSheet(QStringLiteral("color: rgb(40,48,64); background: transparent;"));
 
     model_ = new DayPageModel(categories_, pictures_, this);
@@ -182,8 +171,7 @@ void Tmainform::BuildControls() {
     maingrid_ = new DayPageView(model_, this);
     maingrid_->setObjectName(QStringLiteral("maingrid"));
     maingrid_->setGeometry(31, 166, 731, 401);
-    QFont cellFont(QStringLiteral("ＭＳ Ｐゴシック"));
-    cellFont.setPixelSize(14);
+    const QFont cellFont = PGothic(14);
     maingrid_->setFont(cellFont);
     maingrid_->horizontalHeader()->setFont(cellFont);
     maingrid_->installEventFilter(this);

@@ -18,22 +18,12 @@
 #include "ui/Dialogs.h"
 #include "ui/GlyphButton.h"
 #include "ui/TextCodec.h"
+#include "ui/UiText.h"
 
 namespace {
 
 constexpr int kItemHeight = 16;
 constexpr QRgb kTransparentKey = qRgb(255, 0, 255);
-
-QFont FormFont() {
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPixelSize(12);
-    return f;
-}
-
-QString ReadErrorText(const FileError& e) {
-    return QStringLiteral("ファイル %1 を読み書きできませんでした。\n理由: %2")
-        .arg(QString::fromStdString(e.path), QString::fromStdString(e.reason));
-}
 
 // One series item: background, its icon at the top-left corner, the text at x + 20, y + 2.
 void DrawSeriesItem(QPainter& p, const QRect& r, const QImage& icon, const QString& text, const QColor& bg,
@@ -95,7 +85,7 @@ private:
 
 Tmonthgraph::Tmonthgraph(QWidget* parent)
     : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("月別収入・支出グラフ")) {
-    setFont(FormFont());
+    setFont(PGothic(12));
     TitleLabel()->setGeometry(30, 0, kWidth - 70, 33);
     inOut_ = InOutPicture();
 
@@ -191,7 +181,7 @@ bool Tmonthgraph::Prepare(const ReportSources& sources, Date shownDate) {
     const CategoryList& categories = sources_.categories ? *sources_.categories : kNoCategories;
     table_ = AggregateYear(sources_.dataDir, Year(shownDate), sources_.closingDay, sources_.sime15before, categories);
     if (table_.error) {
-        AppDialogs().Tell(this, QStringLiteral("error"), ReadErrorText(*table_.error), Dialogs::Icon::Error);
+        AppDialogs().Tell(this, QStringLiteral("error"), FileErrorText(*table_.error), Dialogs::Icon::Error);
         return false;
     }
     for (size_t i = 0; i < table_.unnamedMonths.size(); ++i) {
@@ -228,7 +218,7 @@ void Tmonthgraph::DrawGraph() {
     chart_.BarWidth = 25;
     // The bundled Japanese face draws its digits wider than the face this layout was made for; narrowing it
     // keeps six-digit values inside the 46-pixel bar pitch.
-    chart_.Font = FormFont();
+    chart_.Font = PGothic(12);
     chart_.Font.setStretch(90);
     chart_.Margin = 8;
     chart_.AxisX = 64;
