@@ -11,10 +11,16 @@
 
 namespace {
 
+// A cell as the grid may hold it, and as it is stored: line breaks and NULs become blanks.
+std::string Stored(std::string s) {
+    for (char& c : s)
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+    return s;
+}
+
 std::string Cell(FuzzedDataProvider& fdp) {
     std::string s = fdp.ConsumeRandomLengthString(24);
-    // The grid holds one line of CP932 text per cell.
-    if (!IsCleanCp932(s) || s.find_first_of("\r\n") != std::string::npos) s.clear();
+    if (!IsCleanCp932(Stored(s))) s.clear();
     return s;
 }
 
@@ -99,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!LoadDayPage(dataDir, day, loaded));
     std::vector<DayPage::Row> want;
     for (const DayPage::Row& row : page.Rows())
-        if (!row[DayPage::kCategory].empty() && !row[DayPage::kAmount].empty()) want.push_back(row);
+        if (!row[DayPage::kCategory].empty() && !row[DayPage::kAmount].empty())
+            want.push_back({Stored(row[0]), Stored(row[1]), Stored(row[2]), Stored(row[3])});
     if (want.empty()) want.push_back(DayPage::Row{});
     FUZZ_CHECK(loaded.Rows() == want);
     return 0;
