@@ -12,6 +12,13 @@ bool IsBlank(char c) { return c == ' '; }
 }  // namespace
 
 std::optional<Money> ParseAmount(std::string_view t) {
+    // Most stored amounts are plain digits: up to 14 of them always fit once scaled, so read them directly.
+    if (!t.empty() && t.size() <= 14) {
+        Money v = 0;
+        size_t k = 0;
+        while (k < t.size() && t[k] >= '0' && t[k] <= '9') v = v * 10 + (t[k++] - '0');
+        if (k == t.size()) return v * kMoneyScale;
+    }
     size_t i = 0, n = t.size();
     while (i < n && IsBlank(t[i])) ++i;
     while (n > i && IsBlank(t[n - 1])) --n;
@@ -112,6 +119,16 @@ double AmountToNumber(std::string_view text) {
 }
 
 bool IsWholeNumber(std::string_view text, std::int32_t* value) {
+    // The common eight-digit date cannot leave the range: read it without the checks.
+    if (text.size() == 8) {
+        std::int32_t v = 0;
+        size_t k = 0;
+        while (k < 8 && text[k] >= '0' && text[k] <= '9') v = v * 10 + (text[k++] - '0');
+        if (k == 8) {
+            if (value) *value = v;
+            return true;
+        }
+    }
     size_t i = 0, n = text.size();
     if (n == 0) return false;
     bool neg = false;

@@ -61,8 +61,9 @@ MaybeError LoadDayPage(const fs::path& dataDir, Date date, DayPage& page) {
     if (r.status == ReadStatus::Ok) {
         const std::string key = FormatYmd(date);
         CommaFields f;
-        ForEachLine(r.bytes, [&](std::string_view line) {
-            f.Split(line);
+        // An empty line holds no field and gives no row.
+        ForEachNonEmptyLine(r.bytes, [&](std::string_view line) {
+            f.Split(line, 5);
             if (f.empty() || f[0] != key) return;
             // Once the first row holds a category every further line gets a row of its own.
             if (!fresh.Cell(0, 0).empty()) fresh.AppendRow();
@@ -80,7 +81,7 @@ std::vector<std::string> MergeDayIntoLines(std::vector<std::string> lines, Date 
     kept.reserve(lines.size() + static_cast<size_t>(page.RowCount()));
     CommaFields f;
     for (auto& line : lines) {
-        f.Split(line);
+        f.Split(line, 1);
         if (f.empty() || f[0] == key) continue;
         kept.push_back(std::move(line));
     }
@@ -130,7 +131,7 @@ MaybeError LoadPeriodLines(const fs::path& dataDir, const AccountingPeriod& peri
     CommaFields f;
     for (auto& line : work) {
         if (line.empty()) continue;
-        f.Split(line);
+        f.Split(line, 1);
         if (f.empty()) continue;
         if (closingDay != 0) {
             const int v = WholeNumberOr0(f[0]);

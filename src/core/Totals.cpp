@@ -69,7 +69,7 @@ TotalResult PeriodTotal(const std::filesystem::path& dataDir, Date first, Date l
     CommaFields f;
     auto add = [&](std::string_view line) {
         if (res.overflow) return;
-        f.Split(line);
+        f.Split(line, 4);  // date, category, description, amount
         if (f.empty()) return;
         std::int32_t d = 0;
         if (!IsWholeNumber(f[0], &d) || d < lo || d > hi) return;
@@ -77,8 +77,9 @@ TotalResult PeriodTotal(const std::filesystem::path& dataDir, Date first, Date l
         const std::string_view amount = f.size() > 3 ? f[3] : std::string_view();
         if (!Accumulate(res.total, cache.Of(f[1]), amount, expenseOnly)) res.overflow = true;
     };
-    if (r.status == ReadStatus::Ok) ForEachLine(r.bytes, add);
-    if (r2.status == ReadStatus::Ok) ForEachLine(r2.bytes, add);
+    // Empty lines hold no field and count for nothing.
+    if (r.status == ReadStatus::Ok) ForEachNonEmptyLine(r.bytes, add);
+    if (r2.status == ReadStatus::Ok) ForEachNonEmptyLine(r2.bytes, add);
     return res;
 }
 

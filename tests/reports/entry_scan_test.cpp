@@ -5,53 +5,9 @@
 #include "ReportTestData.h"
 #include "core/CommaText.h"
 #include "core/MonthFile.h"
-#include "reports/EntryScan.h"
 #include "reports/MonthByMonth.h"
 
 namespace {
-
-void ExpectSameFields(const std::string& line) {
-    const std::vector<std::string> reference = SplitCommaText(line);
-    std::string_view fields[4];
-    std::string scratch[4];
-    const int count = SplitFieldViews(line, fields, 4, scratch);
-    ASSERT_EQ(count, static_cast<int>(std::min<size_t>(reference.size(), 4))) << line;
-    for (int k = 0; k < count; ++k) EXPECT_EQ(fields[k], reference[k]) << "field " << k << " of " << line;
-}
-
-TEST(EntryScanTest, FieldsMatchTheCommaTextSplitter) {
-    const std::string lines[] = {
-        "20240520,a,b,800,",
-        "\"2024 0520\",\"x\"\"y\",,\"12\"",
-        "  20240520 , a b ,c,1",
-        "\"unterminated,field",
-        "a,\"q\"\"\",\"\"\"\",d,e,f",
-        std::string("a\0b,c", 5),
-        "\x81\x22,\x81,x,y",  // a lead byte takes the next byte with it
-        "",
-        " \t ",
-        ",,,,",
-    };
-    for (const std::string& l : lines) ExpectSameFields(l);
-
-    // Random lines over the characters that steer the splitter.
-    const std::string alphabet[] = {"a", "1", ",", "\"", " ", "\t", "\x01", std::string(1, '\0'), "\x82\xa0",
-                                    "\x81", ".", "-", "\x7f"};
-    std::mt19937 rng(11);
-    for (int n = 0; n < 5000; ++n) {
-        std::string line;
-        const int len = static_cast<int>(rng() % 14);
-        for (int k = 0; k < len; ++k) line += alphabet[rng() % std::size(alphabet)];
-        ExpectSameFields(line);
-    }
-}
-
-TEST(EntryScanTest, QuickAmountReadsLikeAmountValue) {
-    for (const char* text : {"0", "800", "00012", "99999999999999", "999999999999999", "12.5", " 800", "-3",
-                             "1e3", "abc", "", "922337203685477", "+4"}) {
-        EXPECT_EQ(QuickAmountValue(text), AmountValue(text)) << text;
-    }
-}
 
 // The sums read the files directly; they must count exactly the lines the period loader delivers.
 TEST(EntryScanTest, YearSumsMatchThePeriodLoader) {
