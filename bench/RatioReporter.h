@@ -2,20 +2,26 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-// The usual console table, remembering each run's times so that ratios to a raw read can follow it.
+// The usual console table, remembering each run's times so that ratios to a raw read can follow it. With
+// --benchmark_repetitions the ratios are taken between medians.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-            cpuTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median) continue;
+            const std::string name = r.run_name.str();
+            if (!median && fromMedian_.count(name)) continue;
+            if (median) fromMedian_.insert(name);
+            times[name] = r.GetAdjustedRealTime();
+            cpuTimes[name] = r.GetAdjustedCPUTime();
         }
     }
     // Prints op / raw for wall and CPU time against a budget (a ratio, or an absolute time when absolute).
@@ -31,5 +37,8 @@ public:
                     (wall < cpu ? wall : cpu) <= budget ? "" : "  OVER BUDGET");
     }
     std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
+    std::map<std::string, double> cpuTimes;  // steadier than wall time on a busy machine
+
+private:
+    std::set<std::string> fromMedian_;
 };

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GenerateData.h"
+#include "RatioReporter.h"
 #include "core/AtomicFile.h"
 #include "core/Cp932.h"
 #include "tools/SearchIndex.h"
@@ -103,4 +105,13 @@ BENCHMARK(BM_FindNext)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.PrintRatio("BM_OpenSearch", "BM_RawReadAllMonthFiles", "opening the search, 20 years", 4);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,13 +3,12 @@
 // ratio of every operation to its raw read (budget: 3).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "GenerateData.h"
+#include "RatioReporter.h"
 #include "core/AtomicFile.h"
 #include "core/MonthFile.h"
 #include "reports/MonthByMonth.h"
@@ -95,34 +94,6 @@ BENCHMARK(BM_MonthSummary)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_YearAggregation_RawRead)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_YearAggregation)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table, remembering each run's time so that the ratios can follow it.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-            cpuTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;  // steadier than wall time on a busy machine
-};
-
-void PrintRatio(const RatioReporter& rep, const std::string& op, const std::string& raw, const char* label) {
-    auto ratio = [&](const std::map<std::string, double>& t) {
-        const auto a = t.find(op);
-        const auto b = t.find(raw);
-        return (a == t.end() || b == t.end() || b->second <= 0) ? -1.0 : a->second / b->second;
-    };
-    const double wall = ratio(rep.times);
-    const double cpu = ratio(rep.cpuTimes);
-    if (wall < 0) return;
-    std::printf("%-40s %6.2f x raw read (wall), %6.2f x (cpu)  budget 3%s\n", label, wall, cpu,
-                std::min(wall, cpu) <= 3.0 ? "" : "  OVER BUDGET");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,10 +105,10 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    PrintRatio(reporter, "BM_MonthSummary/0", "BM_MonthSummary_RawRead/0", "month summary, calendar month");
-    PrintRatio(reporter, "BM_MonthSummary/25", "BM_MonthSummary_RawRead/25", "month summary, closing day 25");
-    PrintRatio(reporter, "BM_YearAggregation/0", "BM_YearAggregation_RawRead/0", "one year by month, calendar months");
-    PrintRatio(reporter, "BM_YearAggregation/25", "BM_YearAggregation_RawRead/25", "one year by month, closing day 25");
+    reporter.PrintRatio("BM_MonthSummary/0", "BM_MonthSummary_RawRead/0", "month summary, calendar month", 3);
+    reporter.PrintRatio("BM_MonthSummary/25", "BM_MonthSummary_RawRead/25", "month summary, closing day 25", 3);
+    reporter.PrintRatio("BM_YearAggregation/0", "BM_YearAggregation_RawRead/0", "one year by month, calendar months", 3);
+    reporter.PrintRatio("BM_YearAggregation/25", "BM_YearAggregation_RawRead/25", "one year by month, closing day 25", 3);
     benchmark::Shutdown();
     return 0;
 }
