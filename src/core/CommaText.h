@@ -21,6 +21,8 @@ public:
     static constexpr size_t kAllFields = static_cast<size_t>(-1);
 
     void Split(std::string_view line, size_t maxFields = kAllFields);
+    // The same for a line known to hold no NUL byte: a caller with many lines can look for one just once.
+    void SplitNoNul(std::string_view line, size_t maxFields = kAllFields);
     size_t size() const { return views_.size(); }
     bool empty() const { return views_.empty(); }
     std::string_view operator[](size_t i) const { return views_[i]; }
@@ -51,4 +53,20 @@ void ForEachNonEmptyLine(std::string_view text, F&& f) {
         if (end > start) f(text.substr(start, end - start));
         start = end + 1;
     }
+}
+
+// Calls f(fields) with the first maxFields fields of every non-empty line of text, as CommaFields::Split
+// gives them.
+template <class F>
+void ForEachLineFields(std::string_view text, size_t maxFields, F&& f) {
+    CommaFields fields;
+    const bool holdsNul = text.find('\0') != std::string_view::npos;
+    ForEachNonEmptyLine(text, [&](std::string_view line) {
+        if (holdsNul) {
+            fields.Split(line, maxFields);
+        } else {
+            fields.SplitNoNul(line, maxFields);
+        }
+        f(static_cast<const CommaFields&>(fields));
+    });
 }

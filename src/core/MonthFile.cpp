@@ -60,10 +60,8 @@ MaybeError LoadDayPage(const fs::path& dataDir, Date date, DayPage& page) {
     DayPage fresh;
     if (r.status == ReadStatus::Ok) {
         const std::string key = FormatYmd(date);
-        CommaFields f;
         // An empty line holds no field and gives no row.
-        ForEachNonEmptyLine(r.bytes, [&](std::string_view line) {
-            f.Split(line, 5);
+        ForEachLineFields(r.bytes, 5, [&](const CommaFields& f) {
             if (f.empty() || f[0] != key) return;
             // Once the first row holds a category every further line gets a row of its own.
             if (!fresh.Cell(0, 0).empty()) fresh.AppendRow();

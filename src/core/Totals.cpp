@@ -66,20 +66,16 @@ TotalResult PeriodTotal(const std::filesystem::path& dataDir, Date first, Date l
     // Lines of either file count when their date field is a whole number inside the period.
     const int lo = YmdNumber(first), hi = YmdNumber(last);
     KindCache cache(kinds);
-    CommaFields f;
-    auto add = [&](std::string_view line) {
-        if (res.overflow) return;
-        f.Split(line, 4);  // date, category, description, amount
-        if (f.empty()) return;
+    auto add = [&](const CommaFields& f) {
+        if (res.overflow || f.size() < 2) return;
         std::int32_t d = 0;
         if (!IsWholeNumber(f[0], &d) || d < lo || d > hi) return;
-        if (f.size() < 2) return;
         const std::string_view amount = f.size() > 3 ? f[3] : std::string_view();
         if (!Accumulate(res.total, cache.Of(f[1]), amount, expenseOnly)) res.overflow = true;
     };
-    // Empty lines hold no field and count for nothing.
-    if (r.status == ReadStatus::Ok) ForEachNonEmptyLine(r.bytes, add);
-    if (r2.status == ReadStatus::Ok) ForEachNonEmptyLine(r2.bytes, add);
+    // Date, category, description, amount: the rest of a line is not read.
+    if (r.status == ReadStatus::Ok) ForEachLineFields(r.bytes, 4, add);
+    if (r2.status == ReadStatus::Ok) ForEachLineFields(r2.bytes, 4, add);
     return res;
 }
 

@@ -31,10 +31,8 @@ private:
 // keep(date) decides, for the integer date, whether the line counts.
 template <class Keep>
 void SumEntries(std::string_view bytes, CategorySums& sums, Keep keep) {
-    CommaFields fields;
-    // Lines without a field count for nothing, so empty lines need not be seen.
-    ForEachNonEmptyLine(bytes, [&](std::string_view line) {
-        fields.Split(line, 4);  // date, category, description, amount
+    // Date, category, description, amount: the rest of a line is not read.
+    ForEachLineFields(bytes, 4, [&](const CommaFields& fields) {
         std::int32_t date = 0;
         if (fields.size() < 2 || !IsWholeNumber(fields[0], &date) || !keep(date)) return;
         sums.Add(fields[1], fields.size() > 3 ? AmountValue(fields[3]) : 0);

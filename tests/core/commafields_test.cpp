@@ -53,7 +53,7 @@ TEST(CommaFields, AgreesWithSplitCommaTextOnRandomLines) {
     CommaFields f;
     for (int n = 0; n < 50000; ++n) {
         std::string line;
-        const int len = static_cast<int>(rng() % 14);
+        const int len = static_cast<int>(rng() % (n % 2 ? 14 : 30));  // long lines cross the word-wise scan
         for (int i = 0; i < len; ++i) line += alphabet[rng() % std::size(alphabet)];
         ExpectSameFields(f, line, n % 3 == 0 ? CommaFields::kAllFields : rng() % 6);
     }
@@ -80,6 +80,34 @@ TEST(ForEachNonEmptyLine, GivesTheNonEmptyLinesOfTheLineSplitter) {
     };
     for (const std::string& t : texts) check(t);
     for (const std::string& t : randomTexts) check(t);
+}
+
+TEST(ForEachLineFields, SplitsEachNonEmptyLineWithOrWithoutANulInTheText) {
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "20240520,a,b,800,memo\r\n\r\n\"x\"\"y\",\x81,c\r\n",
+        "20240520,a,b\r\nc\0d,e\r\n\x81\0,f\r\nlast,\"q\0\""s,
+        "",
+        "\r\n",
+    };
+    for (const std::string& text : texts) {
+        for (size_t max : {size_t{1}, size_t{4}, CommaFields::kAllFields}) {
+            std::vector<std::vector<std::string>> expected;
+            for (const std::string& line : SplitLines(text)) {
+                if (line.empty()) continue;
+                std::vector<std::string> f = SplitCommaText(line);
+                if (f.size() > max) f.resize(max);
+                expected.push_back(f);
+            }
+            std::vector<std::vector<std::string>> got;
+            ForEachLineFields(text, max, [&](const CommaFields& f) {
+                std::vector<std::string> row;
+                for (size_t i = 0; i < f.size(); ++i) row.emplace_back(f[i]);
+                got.push_back(row);
+            });
+            EXPECT_EQ(got, expected) << testing::PrintToString(text) << " max " << max;
+        }
+    }
 }
 
 // Plain digits and eight-digit dates take a quick path; blanks around an amount and a '+' before a whole
