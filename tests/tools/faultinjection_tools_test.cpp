@@ -223,7 +223,8 @@ TEST(FaultInjectionTools, DISABLED_RestoreReportsAFailedFolderFlush) {
     LayUserFolder(dir.path() / "user", "current");
     LayUserFolder(dir.path() / "backup", "backup");
     FaultInjector inj;
-    inj.Arm({SysCall::FsyncDir, 1, true, EIO});
+    // The four staged copies flush their folder once each; the fifth flush is the data folder's after the swap.
+    inj.Arm({SysCall::FsyncDir, 5, true, EIO});
     RestoreReport r = RestoreBackup(dir.path() / "backup", dir.path() / "user");
     EXPECT_TRUE(inj.Fired());
     EXPECT_FALSE(r.failures.empty());
