@@ -281,3 +281,29 @@ TEST(MonthFile, FileWithoutReadPermissionIsNotOverwritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonthFileUnchangedDay, ASaveThatChangesNoByteLeavesTheFileInPlace) {
+    TempDir dir;
+    const fs::path file = MonthFilePath(dir.path(), kMay3);
+    // The day is already last, in canonical form: saving it again would write the same bytes.
+    const std::string original = FileOf({"20240520,食費,,800,", "20240503,交通費,電車,300,", "20240503,食費,,100,"});
+    WriteFileBytes(file, original);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    DayPage page;
+    ASSERT_FALSE(LoadDayPage(dir.path(), kMay3, page));
+    ASSERT_FALSE(SaveDayPage(dir.path(), kMay3, page));
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(ReadFileBytes(file), original);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
+    // Saving an earlier day moves its lines to the end, changed or not.
+    const Date may20 = MakeDate(2024, 5, 20);
+    ASSERT_FALSE(LoadDayPage(dir.path(), may20, page));
+    ASSERT_FALSE(SaveDayPage(dir.path(), may20, page));
+    EXPECT_EQ(ReadFileBytes(file), FileOf({"20240503,交通費,電車,300,", "20240503,食費,,100,", "20240520,食費,,800,"}));
+}
+
+}  // namespace
