@@ -12,10 +12,12 @@ namespace {
 int RealOpen(const char* path, int flags, unsigned mode) { return ::open(path, flags, static_cast<mode_t>(mode)); }
 long RealWrite(int fd, const void* buf, unsigned long n) { return ::write(fd, buf, n); }
 int RealFsync(int fd) { return ::fsync(fd); }
+// File content and its size reach the disk; other metadata (times) need not wait.
+int RealFdatasync(int fd) { return ::fdatasync(fd); }
 int RealClose(int fd) { return ::close(fd); }
 int RealRename(const char* from, const char* to) { return ::rename(from, to); }
 
-const FileSysCalls kReal{RealOpen, RealWrite, RealFsync, RealClose, RealRename, RealFsync};
+const FileSysCalls kReal{RealOpen, RealWrite, RealFdatasync, RealClose, RealRename, RealFsync};
 FileSysCalls gActive = kReal;
 
 std::string PathString(const std::filesystem::path& p) { return p.string(); }
