@@ -1,11 +1,11 @@
 #include "tools/SearchIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include "core/AtomicFile.h"
 #include "core/CommaText.h"
 #include "core/Cp932.h"
+#include "core/MonthFile.h"
 
 namespace fs = std::filesystem;
 
@@ -28,24 +29,6 @@ bool HasCsvExtension(const std::string& name) {
     return ext == ".csv";
 }
 
-// Calls f(line) for every line of bytes; a line ends at CR, LF or CR LF, and a last line without an end
-// still counts.
-template <typename F>
-void ForEachLine(std::string_view bytes, F&& f) {
-    const char* const base = bytes.data();
-    const char* const end = base + bytes.size();
-    const char* p = base;
-    while (p < end) {
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (!lf) lf = end;
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
-        const char* stop = cr ? cr : lf;
-        f(static_cast<std::size_t>(p - base), static_cast<std::size_t>(stop - p));
-        if (stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
-        p = stop + 1;
-    }
-}
-
 bool ParseDigits(std::string_view s, int& out) {
     if (s.empty()) return false;
     int v = 0;
@@ -55,6 +38,23 @@ bool ParseDigits(std::string_view s, int& out) {
     }
     out = v;
     return true;
+}
+
+// Makes path hold exactly bytes. The old content is written over and then cut to length rather than
+// truncated first: the file's pages are reused instead of being freed and allocated again on every opening.
+bool WriteScratchFile(const fs::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    return ok;
 }
 
 enum class ReadBack { Same, Changed, Unreadable };
@@ -121,10 +121,9 @@ IndexText Collect(const fs::path& dataDir, std::vector<LineEntry>& entries) {
     IndexText out;
     CsvListing listing = ListCsvFiles(dataDir);
     if (listing.error) out.errors.push_back(*listing.error);
-    std::vector<std::string> contents;
-    contents.reserve(listing.files.size());
     std::size_t total = 0;
-    for (const fs::path& file : listing.files) {
+    for (std::size_t k = 0; k < listing.files.size(); ++k) {
+        const fs::path& file = listing.files[k];
         ReadResult r = ReadWholeFile(file);
         if (r.status == ReadStatus::Failed) {
             out.errors.push_back(r.error);
@@ -137,15 +136,18 @@ IndexText Collect(const fs::path& dataDir, std::vector<LineEntry>& entries) {
             continue;
         }
         total += room;
-        contents.push_back(std::move(r.bytes));
-    }
-    out.bytes.reserve(total);
-    entries.reserve(total / 24);
-    for (const std::string& bytes : contents) {
-        ForEachLine(bytes, [&](std::size_t start, std::size_t length) {
-            std::string_view line(bytes.data() + start, length);
+        // Each file is taken as soon as it is read. When the text needs more room, room for the files still
+        // to come is guessed from this one, so that the text is seldom moved.
+        if (out.bytes.capacity() < total) {
+            const std::size_t guess = total + room * (listing.files.size() - k - 1);
+            out.bytes.reserve(std::min(guess, kMaxIndexBytes));
+            entries.reserve(out.bytes.capacity() / 24);
+        }
+        const std::string& bytes = r.bytes;
+        // An empty line is never an index line.
+        ForEachNonEmptyLine(bytes, [&](std::string_view line) {
             if (!IsIndexLine(line)) return;
-            LineEntry e{0, static_cast<std::uint32_t>(out.bytes.size()), static_cast<std::uint32_t>(length)};
+            LineEntry e{0, static_cast<std::uint32_t>(out.bytes.size()), static_cast<std::uint32_t>(line.size())};
             DateKey(line, e.key);
             entries.push_back(e);
             out.bytes.append(line);
@@ -219,21 +221,47 @@ IndexText CollectIndexText(const fs::path& dataDir) {
 }
 
 bool IndexLineLess(std::string_view a, std::string_view b) {
-    // Identical leading characters compare equal whichever way case is folded: skip them byte-wise and fold
-    // from the first character that differs.
-    std::size_t j = 0;
+    // Identical leading bytes compare equal whichever way case is folded. Most pairs of lines are decided by
+    // the first byte where they differ; only where folding could make the two characters there equal (or the
+    // character kinds are unclear) does the full comparison run, from the last shared character boundary.
     const std::size_t n = std::min(a.size(), b.size());
-    while (j < n) {
-        const unsigned char c = static_cast<unsigned char>(a[j]);
-        if (c != static_cast<unsigned char>(b[j])) break;
-        if (IsCp932LeadByte(c)) {
-            if (j + 1 >= a.size() || j + 1 >= b.size() || a[j + 1] != b[j + 1]) break;
-            j += 2;
-        } else {
-            j += 1;
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        std::uint64_t wa, wb;
+        std::memcpy(&wa, a.data() + j, 8);
+        std::memcpy(&wb, b.data() + j, 8);
+        if (wa != wb) {
+            const std::uint64_t d = wa ^ wb;
+            j += static_cast<std::size_t>(std::endian::native == std::endian::little ? std::countr_zero(d)
+                                                                                      : std::countl_zero(d)) / 8;
+            break;
         }
     }
-    return CompareTextCI(a.substr(j), b.substr(j)) < 0;
+    while (j < n && a[j] == b[j]) ++j;
+    if (j == n) return a.size() < b.size();  // one is the other's beginning: the shorter comes first
+
+    auto lead = [](char c) { return IsCp932LeadByte(static_cast<unsigned char>(c)); };
+    // Where the last shared character boundary lies: a run of lead-byte values before j pairs up from its
+    // first byte, which follows a byte that cannot start a pair (or the line start).
+    std::size_t runStart = j;
+    while (runStart > 0 && lead(a[runStart - 1])) --runStart;
+    const bool secondByte = (j - runStart) % 2 == 1;
+    const unsigned x = static_cast<unsigned char>(a[j]), y = static_cast<unsigned char>(b[j]);
+    if (secondByte) {
+        // Both are second bytes after the same first byte: only full-width Ａ-Ｚ fold.
+        if (static_cast<unsigned char>(a[j - 1]) != 0x82) return x < y;
+        auto fold = [](unsigned t) { return t >= 0x60 && t <= 0x79 ? t + 0x21 : t; };
+        if (fold(x) != fold(y)) return fold(x) < fold(y);
+    } else {
+        // Both start a character: single bytes order among themselves (A-Z as a-z) and before pairs.
+        const bool pairX = lead(a[j]) && j + 1 < a.size(), pairY = lead(b[j]) && j + 1 < b.size();
+        if (pairX != pairY) return pairY;
+        if (pairX) return x < y;
+        auto fold = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        if (fold(x) != fold(y)) return fold(x) < fold(y);
+    }
+    const std::size_t from = secondByte ? j - 1 : j;
+    return CompareTextCI(a.substr(from), b.substr(from)) < 0;
 }
 
 std::size_t FindOnCharBoundary(std::string_view line, std::string_view text, std::size_t from) {
@@ -268,22 +296,15 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
 
     // The index goes through a scratch file, not user data: a plain write without flushing to disk. When it
     // cannot be written or read back, the lines already in memory are the same lines.
-    bool written = false;
-    {
-        std::ofstream out(indexFile, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(collected.bytes.data(), static_cast<std::streamsize>(collected.bytes.size()));
-            out.close();
-            written = static_cast<bool>(out);
-        }
-    }
+    const bool written = WriteScratchFile(indexFile, collected.bytes);
     if (written && CompareWithFile(indexFile, collected.bytes) == ReadBack::Changed) {
         // Changed under our feet: take the lines the file holds now.
         ReadResult back = ReadWholeFile(indexFile);
         if (back.status == ReadStatus::Ok && back.bytes.size() <= kMaxIndexBytes) {
             entries.clear();
-            ForEachLine(back.bytes, [&](std::size_t start, std::size_t length) {
-                entries.push_back(MakeEntry(back.bytes, start, length));
+            ForEachLine(back.bytes, [&](std::string_view line) {
+                entries.push_back(MakeEntry(back.bytes, static_cast<std::size_t>(line.data() - back.bytes.data()),
+                                            line.size()));
             });
             collected.bytes = std::move(back.bytes);
         }
@@ -291,14 +312,19 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
 
     OrderLines(collected.bytes, entries);
     // Lay the lines out in index order, so that a find-next scans one contiguous piece of memory.
+    std::size_t laidOut = 0;
+    for (const LineEntry& e : entries) laidOut += std::size_t{e.length} + 2;
     bytes_.clear();
-    bytes_.reserve(collected.bytes.size());
+    bytes_.resize(laidOut);
     spans_.clear();
     spans_.reserve(entries.size());
+    char* to = bytes_.data();
     for (const LineEntry& e : entries) {
-        spans_.push_back({static_cast<std::uint32_t>(bytes_.size()), e.length});
-        bytes_.append(collected.bytes, e.offset, e.length);
-        bytes_.append("\r\n");
+        spans_.push_back({static_cast<std::uint32_t>(to - bytes_.data()), e.length});
+        std::memcpy(to, collected.bytes.data() + e.offset, e.length);
+        to[e.length] = '\r';
+        to[e.length + 1] = '\n';
+        to += std::size_t{e.length} + 2;
     }
     return std::move(collected.errors);
 }
