@@ -143,16 +143,35 @@ IndexText Collect(const fs::path& dataDir, std::vector<LineEntry>& entries) {
             out.bytes.reserve(std::min(guess, kMaxIndexBytes));
             entries.reserve(out.bytes.capacity() / 24);
         }
+        // Kept lines that stand back to back in the file, each followed by CR LF there, are copied as one
+        // piece (a run); any other kept line is copied with a CR LF of its own. An empty line is never kept.
         const std::string& bytes = r.bytes;
-        // An empty line is never an index line.
+        const char* const src = bytes.data();
+        constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
+        std::size_t runStart = kNoRun, runEnd = kNoRun;
+        auto endRun = [&] {
+            if (runStart != kNoRun) out.bytes.append(src + runStart, runEnd - runStart);
+            runStart = runEnd = kNoRun;
+        };
         ForEachNonEmptyLine(bytes, [&](std::string_view line) {
             if (!IsIndexLine(line)) return;
-            LineEntry e{0, static_cast<std::uint32_t>(out.bytes.size()), static_cast<std::uint32_t>(line.size())};
+            const std::size_t at = static_cast<std::size_t>(line.data() - src), end = at + line.size();
+            const bool crlf = end + 1 < bytes.size() && src[end] == '\r' && src[end + 1] == '\n';
+            if (at != runEnd || !crlf) endRun();
+            const std::size_t pending = runStart == kNoRun ? 0 : runEnd - runStart;
+            LineEntry e{0, static_cast<std::uint32_t>(out.bytes.size() + pending),
+                        static_cast<std::uint32_t>(line.size())};
             DateKey(line, e.key);
             entries.push_back(e);
-            out.bytes.append(line);
-            out.bytes.append("\r\n");
+            if (crlf) {
+                if (runStart == kNoRun) runStart = at;
+                runEnd = end + 2;
+            } else {
+                out.bytes.append(line);
+                out.bytes.append("\r\n");
+            }
         });
+        endRun();
     }
     return out;
 }

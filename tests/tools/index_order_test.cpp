@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestEnv.h"
 #include "core/Cp932.h"
 #include "tools/SearchIndex.h"
 
@@ -26,4 +27,28 @@ TEST(IndexOrderTest, AgreesWithTheCaseIgnoringComparisonOnRandomLines) {
         ASSERT_EQ(IndexLineLess(a, b), CompareTextCI(a, b) < 0)
             << testing::PrintToString(a) << " vs " << testing::PrintToString(b);
     }
+}
+
+// However the month files end their lines, the index file holds every kept line once, followed by CR LF.
+TEST(IndexFileTest, HoldsEachKeptLineWithCrLfWhateverTheFilesLineEnds) {
+    TempDir dir;
+    const std::filesystem::path data = dir.path() / "data";
+    WriteFileBytes(data / "200901.csv",
+                   "20090101,a,,1,\r\n20090102,b,,2,\r\n"  // a run of lines copied as they stand
+                   "header,x\r\n"                            // not kept: ends the run
+                   "20090103,c,,3,\n"                        // LF only
+                   "20090104,d,,4,\r"                        // CR only
+                   "20090105,e,,5,\r\r\n"                    // CR CR LF: an empty line between
+                   "\r\n20090106,f,,6,\r\n"
+                   "20090107,g,,7,");                        // no line end at all
+    WriteFileBytes(data / "200902.csv", "20090201,h,,8,\r\nnot,kept\r\n20090202,i,,9,\r\n");
+    SearchIndex index;
+    EXPECT_TRUE(index.Build(data, dir.path() / "~searchindex.tmp").empty());
+    const std::string expected =
+        "20090101,a,,1,\r\n20090102,b,,2,\r\n20090103,c,,3,\r\n20090104,d,,4,\r\n20090105,e,,5,\r\n"
+        "20090106,f,,6,\r\n20090107,g,,7,\r\n20090201,h,,8,\r\n20090202,i,,9,\r\n";
+    EXPECT_EQ(ReadFileBytes(dir.path() / "~searchindex.tmp"), expected);
+    ASSERT_EQ(index.Size(), 9u);
+    for (std::size_t i = 0; i < index.Size(); ++i)
+        EXPECT_EQ(std::string(index.Line(i)) + "\r\n", expected.substr(i * 16, 16)) << i;
 }
