@@ -108,7 +108,8 @@ TEST(KillDuringSave, MonthFilesAreNeverTornOrLost) {
     ASSERT_NE(mem, MAP_FAILED);
     auto* progress = new (mem) Progress;
 
-    // Kill moments spread over about one and a half saves, so that every step of a save gets hit.
+    // Kill moments spread over about three saves (the first after the fork is the slowest), so that every
+    // step of a save gets hit.
     long saveMicros = 0;
     {
         TempDir probe;
@@ -117,7 +118,7 @@ TEST(KillDuringSave, MonthFilesAreNeverTornOrLost) {
         for (long n = 0; n < 5; ++n) ASSERT_FALSE(SaveDayPage(probe.path(), DateOfSave(n), PageOfSave(n)));
         saveMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 5;
     }
-    const long window = std::clamp(saveMicros * 3 / 2, 200L, 40000L);
+    const long window = std::clamp(saveMicros * 3, 1000L, 60000L);
 
     std::mt19937 rng(12345);
     long next = 0;  // the first save not yet in the model
