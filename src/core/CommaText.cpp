@@ -80,7 +80,7 @@ std::vector<std::string> SplitCommaText(std::string_view s) {
 
 namespace {
 
-// Eight bytes of text at a time, the first byte lowest; bytes past the end read as NUL.
+// Eight bytes of text at a time, the first byte lowest; bytes past what may be read count as NUL.
 std::uint64_t LoadWord(const char* s, size_t available) {
     if (available >= 8) {
         std::uint64_t w;
@@ -122,12 +122,19 @@ bool IsSecondByte(const char* s, size_t begin, size_t p) {
     return (p - q) % 2 == 1;
 }
 
+// Whether the eight bytes of w are all ASCII digits.
+bool EightDigits(std::uint64_t w) {
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL, kHighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
+    return (w & kHighNibbles) == kZeros && ((w + 0x0606060606060606ULL) & kHighNibbles) == kZeros;
+}
+
 // The end of the bare field starting at begin in a text without NUL: the first blank, control byte or
 // comma that is not the second byte of a double-byte character, or n. Looks at eight bytes at a time; a
 // candidate is the second byte of a character when an odd run of lead-byte values stands right before it.
-size_t BareFieldEnd(const char* s, size_t begin, size_t n) {
+// Bytes up to readable (at least n) may be read; those past n never change the answer.
+size_t BareFieldEnd(const char* s, size_t begin, size_t n, size_t readable) {
     for (size_t i = begin; i < n; i += 8) {
-        const std::uint64_t w = LoadWord(s + i, n - i);
+        const std::uint64_t w = LoadWord(s + i, readable - i);
         std::uint64_t stops = BareStops(w);
         if (stops == 0) continue;
         const std::uint64_t leads = LeadBytes(w) | ~kHighBits;
@@ -155,21 +162,24 @@ void CommaFields::Split(std::string_view line, size_t maxFields) {
     if (const void* nul = std::memchr(line.data(), '\0', line.size())) {
         line = line.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - line.data()));
     }
-    SplitNoNul(line, maxFields);
+    SplitNoNul(line, maxFields, nullptr);
 }
 
 // Follows SplitCommaText step by step; only the storage and the speed of the bare-field scan differ.
-void CommaFields::SplitNoNul(std::string_view line, size_t maxFields) {
+void CommaFields::SplitNoNul(std::string_view line, size_t maxFields, const char* readableEnd) {
     views_.clear();
     unquoted_.clear();
     const char* const s = line.data();
     const size_t n = line.size();
+    const size_t readable = readableEnd && readableEnd > s + n ? static_cast<size_t>(readableEnd - s) : n;
     auto at = [s](size_t i) { return static_cast<unsigned char>(s[i]); };
     size_t i = 0;
     while (i < n && IsSkippable(at(i))) ++i;
     while (i < n && views_.size() < maxFields) {
         if (s[i] != '"') {
-            const size_t end = BareFieldEnd(s, i, n);
+            // The usual eight-digit date followed by a comma needs no scan.
+            const bool date = i + 8 < n && s[i + 8] == ',' && EightDigits(LoadWord(s + i, 8));
+            const size_t end = date ? i + 8 : BareFieldEnd(s, i, n, readable);
             views_.emplace_back(s + i, end - i);
             i = end;
         } else {

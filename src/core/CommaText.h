@@ -22,7 +22,9 @@ public:
 
     void Split(std::string_view line, size_t maxFields = kAllFields);
     // The same for a line known to hold no NUL byte: a caller with many lines can look for one just once.
-    void SplitNoNul(std::string_view line, size_t maxFields = kAllFields);
+    // When the line lies inside a larger text, readableEnd may give that text's end: bytes past the line are
+    // then read in whole words, never changing the fields.
+    void SplitNoNul(std::string_view line, size_t maxFields = kAllFields, const char* readableEnd = nullptr);
     size_t size() const { return views_.size(); }
     bool empty() const { return views_.empty(); }
     std::string_view operator[](size_t i) const { return views_[i]; }
@@ -65,7 +67,7 @@ void ForEachLineFields(std::string_view text, size_t maxFields, F&& f) {
         if (holdsNul) {
             fields.Split(line, maxFields);
         } else {
-            fields.SplitNoNul(line, maxFields);
+            fields.SplitNoNul(line, maxFields, text.data() + text.size());
         }
         f(static_cast<const CommaFields&>(fields));
     });

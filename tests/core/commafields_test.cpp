@@ -90,7 +90,20 @@ TEST(ForEachLineFields, SplitsEachNonEmptyLineWithOrWithoutANulInTheText) {
         "",
         "\r\n",
     };
-    for (const std::string& text : texts) {
+    // Random texts of several lines: the splitter reads whole words past a line's end, into the next lines.
+    std::vector<std::string> all(std::begin(texts), std::end(texts));
+    const std::string pieces[] = {"20240520", "2024052", ",", " ", "\"", "\"\"", "a", "\x81\x40", "\x82",
+                                  "\x95\x5C", "\xFC\xFC", "\r\n", "\n", "\r", std::string(1, '\0')};
+    std::mt19937 rng(21);
+    for (int n = 0; n < 3000; ++n) {
+        std::string text;
+        for (int i = static_cast<int>(rng() % 40); i > 0; --i) {
+            const std::string& piece = pieces[rng() % std::size(pieces)];
+            if (piece[0] != '\0' || n % 4 == 0) text += piece;  // most texts hold no NUL
+        }
+        all.push_back(text);
+    }
+    for (const std::string& text : all) {
         for (size_t max : {size_t{1}, size_t{4}, CommaFields::kAllFields}) {
             std::vector<std::vector<std::string>> expected;
             for (const std::string& line : SplitLines(text)) {
