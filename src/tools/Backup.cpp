@@ -42,13 +42,16 @@ fs::path FreshPath(const fs::path& dir, const std::string& base) {
     return p;
 }
 
-// Flushes a folder's entries (the renames in it) to disk; best effort.
-void SyncFolder(const fs::path& dir) {
+// Flushes a folder's entries (the renames in it) to disk; the error when that could not be done.
+MaybeError SyncFolder(const fs::path& dir) {
     FileSysCalls& sys = ActiveFileSysCalls();
     int fd = sys.open(dir.c_str(), O_RDONLY | O_DIRECTORY, 0);
-    if (fd < 0) return;
-    sys.fsyncDir(fd);
+    if (fd < 0) return MakeFileError(dir.string(), errno);
+    const int rc = sys.fsyncDir(fd);
+    const int err = errno;
     sys.close(fd);
+    if (rc != 0) return MakeFileError(dir.string(), err);
+    return std::nullopt;
 }
 
 // Renames done so far, undone in reverse order when a later step fails.
@@ -181,8 +184,10 @@ RestoreReport RestoreBackup(const fs::path& backupDir, const fs::path& userDir) 
         return report;
     }
 
-    SyncFolder(dataDir);
-    SyncFolder(userDir);
+    // The backup's files are in place; a folder that could not be flushed may lose them in a power cut, so
+    // the user hears of it along with the result.
+    if (MaybeError e = SyncFolder(dataDir)) report.failures.push_back(*e);
+    if (MaybeError e = SyncFolder(userDir)) report.failures.push_back(*e);
     RemoveTree(staging);
     RemoveTree(old);
     report.status = RestoreStatus::Restored;

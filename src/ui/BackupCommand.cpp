@@ -82,6 +82,12 @@ void RunRestore(Tmainform& main) {
             main.EndWithoutClosing();
             return;
         case RestoreStatus::Restored:
+            if (!report.failures.empty()) {
+                AppDialogs().Tell(&main, QStringLiteral("警告"),
+                                  QStringLiteral("データは読み込みましたが、ディスクへの書き込みを確認できませんでした。") +
+                                      FileErrorLines(report.failures),
+                                  Dialogs::Icon::Warning);
+            }
             AppDialogs().Tell(&main, kAppTitle, QStringLiteral("データ読み込み完了。ソフトを再起動してください。"),
                               Dialogs::Icon::Information);
             main.EndWithoutClosing();

@@ -218,7 +218,7 @@ TEST(FaultInjectionTools, RestoreNeverLosesTheCurrentData) {
 
 // A folder flush that fails after the renames means the restored files may not survive a power cut: the
 // user should hear of it. Enable once the restore reports its folder flushes.
-TEST(FaultInjectionTools, DISABLED_RestoreReportsAFailedFolderFlush) {
+TEST(FaultInjectionTools, RestoreReportsAFailedFolderFlush) {
     TempDir dir;
     LayUserFolder(dir.path() / "user", "current");
     LayUserFolder(dir.path() / "backup", "backup");
