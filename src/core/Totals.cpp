@@ -33,8 +33,9 @@ class KindCache {
 public:
     explicit KindCache(const CategoryKinds& kinds) : kinds_(kinds) {}
     CategoryKind Of(std::string_view name) {
+        // Sizes and last bytes turn most other names away before a full comparison.
         for (const auto& [n, k] : seen_)
-            if (n == name) return k;
+            if (n.size() == name.size() && (name.empty() || n.back() == name.back()) && n == name) return k;
         const CategoryKind k = kinds_.KindOf(name);
         if (seen_.size() < 64) seen_.emplace_back(std::string(name), k);
         return k;

@@ -49,8 +49,11 @@ bool WriteScratchFile(const fs::path& path, std::string_view bytes) {
     for (std::size_t done = 0; ok && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0) {
+            ok = false;
+        } else {
+            done += static_cast<std::size_t>(n);
+        }
     }
     if (ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
@@ -251,8 +254,8 @@ bool IndexLineLess(std::string_view a, std::string_view b) {
         std::memcpy(&wb, b.data() + j, 8);
         if (wa != wb) {
             const std::uint64_t d = wa ^ wb;
-            j += static_cast<std::size_t>(std::endian::native == std::endian::little ? std::countr_zero(d)
-                                                                                      : std::countl_zero(d)) / 8;
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
+            j += static_cast<std::size_t>(bit) / 8;
             break;
         }
     }
@@ -322,8 +325,8 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
         if (back.status == ReadStatus::Ok && back.bytes.size() <= kMaxIndexBytes) {
             entries.clear();
             ForEachLine(back.bytes, [&](std::string_view line) {
-                entries.push_back(MakeEntry(back.bytes, static_cast<std::size_t>(line.data() - back.bytes.data()),
-                                            line.size()));
+                const auto at = static_cast<std::size_t>(line.data() - back.bytes.data());
+                entries.push_back(MakeEntry(back.bytes, at, line.size()));
             });
             collected.bytes = std::move(back.bytes);
         }

@@ -10,10 +10,11 @@
 TEST(IndexOrderTest, AgreesWithTheCaseIgnoringComparisonOnRandomLines) {
     // Pieces that steer the comparison: letters of both cases (half and full width), double-byte characters
     // whose bytes look like leads, single bytes at and above 0x80, and a lead byte that may end the line.
-    const std::string pieces[] = {"2024", ",",        "A",        "a",        "B",        "b",
-                                  "`",    "\x82\x60", "\x82\x81", "\x82\x61", "\x82\x82", "\x82\x7A",
-                                  "\x82", "\x90\x48", "\x90\x90", "\x8C\xF0", "\xE0\x40", "\xA0",
-                                  "\x80", "\xFD",     "\x81\x81\x81", " "};
+    const std::string pieces[] = {
+        "2024",     ",",        "A",        "a",        "B",        "b",    "`",
+        "\x82\x60", "\x82\x81", "\x82\x61", "\x82\x82", "\x82\x7A", "\x82", "\x90\x48",
+        "\x90\x90", "\x8C\xF0", "\xE0\x40", "\xA0",     "\x80",     "\xFD", "\x81\x81\x81",
+        " "};
     std::mt19937 rng(17);
     auto randomLine = [&] {
         std::string s;
@@ -35,12 +36,12 @@ TEST(IndexFileTest, HoldsEachKeptLineWithCrLfWhateverTheFilesLineEnds) {
     const std::filesystem::path data = dir.path() / "data";
     WriteFileBytes(data / "200901.csv",
                    "20090101,a,,1,\r\n20090102,b,,2,\r\n"  // a run of lines copied as they stand
-                   "header,x\r\n"                            // not kept: ends the run
-                   "20090103,c,,3,\n"                        // LF only
-                   "20090104,d,,4,\r"                        // CR only
-                   "20090105,e,,5,\r\r\n"                    // CR CR LF: an empty line between
+                   "header,x\r\n"                          // not kept: ends the run
+                   "20090103,c,,3,\n"                      // LF only
+                   "20090104,d,,4,\r"                      // CR only
+                   "20090105,e,,5,\r\r\n"                  // CR CR LF: an empty line between
                    "\r\n20090106,f,,6,\r\n"
-                   "20090107,g,,7,");                        // no line end at all
+                   "20090107,g,,7,");  // no line end at all
     WriteFileBytes(data / "200902.csv", "20090201,h,,8,\r\nnot,kept\r\n20090202,i,,9,\r\n");
     SearchIndex index;
     EXPECT_TRUE(index.Build(data, dir.path() / "~searchindex.tmp").empty());
