@@ -7,7 +7,6 @@
 
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
-#include "core/Clock.h"
 #include "ui/DayPageModel.h"
 #include "ui/DayPageView.h"
 #include "ui/Skin.h"
@@ -91,13 +90,6 @@ TEST(Skin, WindowSkinUsesOnlyTheSecondPicture) {
 class DayPageLook : public ::testing::Test {
 protected:
     void SetUp() override {
-        Clock::Set([] {
-            std::tm t{};
-            t.tm_year = 124;
-            t.tm_mon = 4;
-            t.tm_mday = 20;
-            return t;
-        });
         WriteFileBytes(env.dataDir() / "202405.csv",
                        Sj("20240520,食費,昼食,800,\r\n20240520,不明,,5,\r\n20240520,給料,,1000,\r\n"
                           "20240520,交通費,,300,\r\n"));
@@ -109,13 +101,11 @@ protected:
         QCoreApplication::processEvents();
         image = form->grid()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
-    void TearDown() override {
-        form.reset();
-        Clock::Set(nullptr);
-    }
+    void TearDown() override { form.reset(); }
     QRect Cell(int row, int col) { return form->grid()->visualRect(form->grid()->pageModel()->index(row, col)); }
     QColor Px(int x, int y) { return QColor(image.pixel(x, y)); }
 
+    FixedClock clock{2024, 5, 20};
     TestUserEnv env;
     ScriptedDialogs dialogs;
     std::unique_ptr<Tmainform> form;
