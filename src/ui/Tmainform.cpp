@@ -124,8 +124,8 @@ void Tmainform::BuildControls() {
     title->setGeometry(28, 0, 653, 33);
     InstallWindowDrag(title);
 
-    struct Spec { const char* name; const char* pic; const char* text; QRect geo; void (Tmainform::*slot)(); };
-    const Spec buttons[] = {
+    struct ButtonDef { const char* name; const char* pic; const char* text; QRect geo; void (Tmainform::*slot)(); };
+    const ButtonDef buttons[] = {
         {"SpeedButton3", "btn_menu.png", "メニュー", {656, 8, 71, 17}, nullptr},
         {"SpeedButton5", "btn_min.png", "最小化", {739, 8, 16, 16}, nullptr},
         {"SpeedButton6", "btn_close.png", "閉じる", {768, 8, 16, 16}, nullptr},
@@ -136,7 +136,7 @@ void Tmainform::BuildControls() {
         {"SpeedButton7", "btn_category.png", "費目設定", {256, 44, 58, 58}, &Tmainform::SpeedButton7Click},
         {"SpeedButton8", "btn_summary.png", "集計", {312, 44, 58, 58}, &Tmainform::SpeedButton8Click},
     };
-    for (const Spec& s : buttons) {
+    for (const ButtonDef& s : buttons) {
         auto* b = new GlyphButton(s.pic, QString::fromUtf8(s.text), this);
         b->setObjectName(QLatin1String(s.name));
         b->setGeometry(s.geo);
