@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -33,6 +34,10 @@ public:
         };
         const double wall = ratio(times), cpu = ratio(cpuTimes);
         if (wall < 0) return;
+        if (budget <= 0) {  // a figure without a ratio budget
+            std::printf("%-44s %7.2f x raw read (wall), %7.2f x (cpu)\n", label, wall, cpu);
+            return;
+        }
         std::printf("%-44s %7.2f x raw read (wall), %7.2f x (cpu)  budget %.0f%s\n", label, wall, cpu, budget,
                     (wall < cpu ? wall : cpu) <= budget ? "" : "  OVER BUDGET");
     }
@@ -42,3 +47,23 @@ public:
 private:
     std::set<std::string> fromMedian_;
 };
+
+struct RatioLine {
+    const char* op;
+    const char* raw;
+    const char* label;
+    double budget;  // 0: no ratio budget
+};
+
+// The common main of a benchmark program: runs the selected benchmarks, then prints each ratio line.
+inline int RunBenchmarksWithRatios(int argc, char** argv, const char* dataLine, std::initializer_list<RatioLine> lines) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::printf("%s\n", dataLine);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    for (const RatioLine& l : lines) reporter.PrintRatio(l.op, l.raw, l.label, l.budget);
+    benchmark::Shutdown();
+    return 0;
+}

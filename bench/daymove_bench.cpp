@@ -119,18 +119,14 @@ int main(int argc, char** argv) {
         t.tm_mday = 14;
         return t;
     });
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const GeneratedLedger& ledger = Data().data.ledger();
-    std::printf("data: %d years, %zu entries, %zu month files, %.1f MB\n", kYears, ledger.entries,
-                ledger.files.size(), ledger.bytes / 1e6);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.PrintRatio("BM_DayMove/0", "BM_DayMove_RawRead/0", "day move, calendar month", 1e9);
-    reporter.PrintRatio("BM_DayMove/25", "BM_DayMove_RawRead/25", "day move, closing day 25", 1e9);
-    reporter.PrintRatio("BM_MonthTotal/0", "BM_MonthTotal_RawRead/0", "month total, calendar month", 3);
-    reporter.PrintRatio("BM_MonthTotal/25", "BM_MonthTotal_RawRead/25", "month total, closing day 25", 3);
-    benchmark::Shutdown();
-    return 0;
+    char data[160];
+    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears, ledger.entries,
+                  ledger.files.size(), ledger.bytes / 1e6);
+    // The day move's budget is a time (0.5 ms), read off the table; its ratio is shown for reference.
+    return RunBenchmarksWithRatios(argc, argv, data,
+                                   {{"BM_DayMove/0", "BM_DayMove_RawRead/0", "day move, calendar month", 0},
+                                    {"BM_DayMove/25", "BM_DayMove_RawRead/25", "day move, closing day 25", 0},
+                                    {"BM_MonthTotal/0", "BM_MonthTotal_RawRead/0", "month total, calendar month", 3},
+                                    {"BM_MonthTotal/25", "BM_MonthTotal_RawRead/25", "month total, closing day 25", 3}});
 }

@@ -106,12 +106,6 @@ BENCHMARK(BM_FindNext)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.PrintRatio("BM_OpenSearch", "BM_RawReadAllMonthFiles", "opening the search, 20 years", 4);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, "data: 20 years of generated month files",
+                                   {{"BM_OpenSearch", "BM_RawReadAllMonthFiles", "opening the search, 20 years", 4}});
 }

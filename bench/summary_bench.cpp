@@ -97,18 +97,14 @@ BENCHMARK(BM_YearAggregation)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const GeneratedLedger& ledger = Data().data.ledger();
-    std::printf("data: %d years, %zu entries, %zu month files, %.1f MB\n", kYears, ledger.entries,
-                ledger.files.size(), ledger.bytes / 1e6);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.PrintRatio("BM_MonthSummary/0", "BM_MonthSummary_RawRead/0", "month summary, calendar month", 3);
-    reporter.PrintRatio("BM_MonthSummary/25", "BM_MonthSummary_RawRead/25", "month summary, closing day 25", 3);
-    reporter.PrintRatio("BM_YearAggregation/0", "BM_YearAggregation_RawRead/0", "one year by month, calendar months", 3);
-    reporter.PrintRatio("BM_YearAggregation/25", "BM_YearAggregation_RawRead/25", "one year by month, closing day 25", 3);
-    benchmark::Shutdown();
-    return 0;
+    char data[160];
+    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears, ledger.entries,
+                  ledger.files.size(), ledger.bytes / 1e6);
+    return RunBenchmarksWithRatios(
+        argc, argv, data,
+        {{"BM_MonthSummary/0", "BM_MonthSummary_RawRead/0", "month summary, calendar month", 3},
+         {"BM_MonthSummary/25", "BM_MonthSummary_RawRead/25", "month summary, closing day 25", 3},
+         {"BM_YearAggregation/0", "BM_YearAggregation_RawRead/0", "one year by month, calendar months", 3},
+         {"BM_YearAggregation/25", "BM_YearAggregation_RawRead/25", "one year by month, closing day 25", 3}});
 }

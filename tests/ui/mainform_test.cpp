@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "MainformStart.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
 #include "core/Folders.h"
@@ -31,10 +32,7 @@ protected:
     void TearDown() override { form.reset(); }
 
     Tmainform& Start() {
-        form = std::make_unique<Tmainform>(ResolveFolders("/nonexistent"));
-        EXPECT_TRUE(form->FormCreate());
-        form->show();
-        QApplication::setActiveWindow(form.get());  // short cuts need the active window
+        form = StartMainform();
         return *form;
     }
 

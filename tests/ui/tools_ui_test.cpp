@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "MainformStart.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
 #include "core/AccountingPeriod.h"
@@ -29,9 +30,7 @@ protected:
     void TearDown() override { form.reset(); }
 
     Tmainform& Start() {
-        form = std::make_unique<Tmainform>(ResolveFolders("/nonexistent"));
-        EXPECT_TRUE(form->FormCreate());
-        form->show();
+        form = StartMainform();
         return *form;
     }
 
