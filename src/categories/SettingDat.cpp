@@ -8,6 +8,9 @@ namespace {
 
 // A grid this size is far beyond anything the editor writes; larger sizes are damage, not data.
 constexpr int kMaxDim = 10000;
+// The editor's table is 20 columns by a few dozen rows; a size line asking for more cells than this is damage,
+// and honouring it would only cost memory and time.
+constexpr long kMaxCells = 65536;
 
 bool ReadInt(std::string_view s, int& v) {
     size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
@@ -40,7 +43,7 @@ SettingDatResult ParseSettingDat(std::string_view bytes, const std::string& path
             cols = rows = 0;
         }
     }
-    if (cols <= 0 || rows <= 0 || cols > kMaxDim || rows > kMaxDim || static_cast<long>(cols) * rows > 1000000) {
+    if (cols <= 0 || rows <= 0 || cols > kMaxDim || rows > kMaxDim || static_cast<long>(cols) * rows > kMaxCells) {
         res.status = SettingDatStatus::Corrupt;
         res.message = "File contains no data or corrupt file " + path;
         return res;

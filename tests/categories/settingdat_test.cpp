@@ -203,3 +203,13 @@ TEST(CategoryList, TakesAtMost25NamesAnd20Suggestions) {
 }
 
 }  // namespace
+
+// A damaged size line asking for hundreds of thousands of cells is refused as corrupt at once, not honoured.
+TEST(SettingDat, HugeSizeLineIsCorruptNotAllocated) {
+    for (const char* size : {"106,8060", "20,10000", "10001,1"}) {
+        SettingDatResult r = ParseSettingDat(std::string(size) + "\r\n0,0,x\r\n", "/p/setting.dat");
+        EXPECT_EQ(r.status, SettingDatStatus::Corrupt) << size;
+        EXPECT_EQ(r.message, "File contains no data or corrupt file /p/setting.dat");
+    }
+    EXPECT_EQ(ParseSettingDat("20,3000\r\n", "/p/setting.dat").status, SettingDatStatus::Ok);
+}
