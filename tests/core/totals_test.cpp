@@ -15,18 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // 食費 and Ａｂｃ are expenses, 給料 is income, Gift is income.
-CategoryList SmallList() {
-    CellTable t;
-    t.Resize(20, 5);
-    const char* rows[][2] = {{"支出", "食費"}, {"収入", "給料"}, {"支出", "Ａｂｃ"}, {"収入", "Gift"}};
-    for (int r = 0; r < 4; ++r) {
-        t.At(0, r + 1) = Sj(rows[r][0]);
-        t.At(1, r + 1) = Sj(rows[r][1]);
-    }
-    CategoryList list;
-    list.LoadFrom(t);
-    return list;
-}
+CategoryList SmallList() { return CategoryListOf({{"支出", "食費"}, {"収入", "給料"}, {"支出", "Ａｂｃ"}, {"収入", "Gift"}}); }
 
 DayPage PageOf(const std::vector<std::pair<std::string, std::string>>& rows) {
     DayPage page;

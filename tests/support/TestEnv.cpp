@@ -40,7 +40,7 @@ TestUserEnv::~TestUserEnv() {
 
 fs::path TestUserEnv::userDir() const { return dir_.path() / "share" / "QMW" / "mimosa_ledger2"; }
 
-FixedClock::FixedClock(int year, int month, int day, int hour, int minute, int second) {
+std::tm TmAt(int year, int month, int day, int hour, int minute, int second) {
     std::tm t{};
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;
@@ -48,6 +48,25 @@ FixedClock::FixedClock(int year, int month, int day, int hour, int minute, int s
     t.tm_hour = hour;
     t.tm_min = minute;
     t.tm_sec = second;
+    return t;
+}
+
+CategoryList CategoryListOf(std::initializer_list<std::pair<const char*, const char*>> kindAndName) {
+    CellTable t;
+    t.Resize(20, static_cast<int>(kindAndName.size()) + 1);
+    int r = 1;
+    for (const auto& [kind, name] : kindAndName) {
+        t.At(0, r) = Sj(kind);
+        t.At(1, r) = Sj(name);
+        ++r;
+    }
+    CategoryList list;
+    list.LoadFrom(t);
+    return list;
+}
+
+FixedClock::FixedClock(int year, int month, int day, int hour, int minute, int second) {
+    const std::tm t = TmAt(year, month, day, hour, minute, second);
     Clock::Set([t] { return t; });
 }
 

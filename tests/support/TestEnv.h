@@ -1,7 +1,12 @@
 #pragma once
 
+#include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
+
+#include "categories/CategoryList.h"
 
 // A temporary folder removed at the end of the test.
 class TempDir {
@@ -42,3 +47,8 @@ std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 // UTF-8 literal to CP932 bytes (test fixtures are written in UTF-8 source).
 std::string Sj(const std::string& utf8);
+
+// A local time at the given date and time.
+std::tm TmAt(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
+// A category list from (kind, name) pairs in UTF-8, e.g. {{"支出", "食費"}, {"収入", "給料"}}.
+CategoryList CategoryListOf(std::initializer_list<std::pair<const char*, const char*>> kindAndName);

@@ -26,16 +26,7 @@ Tree Snapshot(const fs::path& root) {
     return t;
 }
 
-std::tm At(int y, int mo, int d, int h, int mi, int s) {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = mi;
-    t.tm_sec = s;
-    return t;
-}
+std::tm At(int y, int mo, int d, int h, int mi, int s) { return TmAt(y, mo, d, h, mi, s); }
 
 // Makes chosen system calls of the atomic write path and of the restore's renames fail.
 struct Faults {

@@ -10,18 +10,7 @@
 namespace {
 
 // 食費 and 交通費 are expenses, 給料 an income; names are found ignoring letter case, as the list does.
-CategoryList Categories() {
-    CellTable t;
-    t.Resize(3, 5);
-    const char* rows[][2] = {{"支出", "食費"}, {"支出", "交通費"}, {"収入", "給料"}, {"支出", "Book"}};
-    for (int r = 0; r < 4; ++r) {
-        t.At(0, r + 1) = Sj(rows[r][0]);
-        t.At(1, r + 1) = Sj(rows[r][1]);
-    }
-    CategoryList list;
-    list.LoadFrom(t);
-    return list;
-}
+CategoryList Categories() { return CategoryListOf({{"支出", "食費"}, {"支出", "交通費"}, {"収入", "給料"}, {"支出", "Book"}}); }
 
 LedgerSheet::Row Row(const char* date, const char* category, const char* description, const char* expense,
                      const char* income, const char* memo) {
