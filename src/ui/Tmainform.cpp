@@ -250,6 +250,20 @@ bool Tmainform::SaveAndReloadPage() {
     return ok;
 }
 
+MaybeError Tmainform::PostRows(Date date, const std::vector<DayPage::Row>& rows, DayChange* change) {
+    if (date != shownDate_) return AppendRowsToStoredDay(folders_.data, date, rows, change);
+    CommitEdit();
+    DayPage before = model_->page();
+    DayPage after = WithRowsAppended(before, rows);
+    if (auto err = SaveDayPage(folders_.data, date, after)) return err;
+    model_->Reset(after);
+    model_->ShowCategoryPictures();
+    ShowDayTotal();
+    ShowMonthTotal();
+    if (change) *change = DayChange{date, std::move(before), std::move(after)};
+    return std::nullopt;
+}
+
 void Tmainform::ShowPage(Date newDate) {
     // A page that could not be saved stays on screen, so nothing typed is lost.
     if (!SavePage()) return;

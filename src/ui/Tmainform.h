@@ -6,6 +6,7 @@
 #include "categories/CategoryList.h"
 #include "categories/CategoryPictures.h"
 #include "core/DayPage.h"
+#include "core/DayPosting.h"
 #include "core/Dates.h"
 #include "core/Folders.h"
 #include "core/IniFile.h"
@@ -45,6 +46,10 @@ public:
     bool LoadPage();
     // Save, load again, both totals: what reports do before they read the files.
     bool SaveAndReloadPage();
+    // Appends whole entries to a day with the day-page rules: the shown day through the page itself (saved at
+    // once), another day through its stored page. The caller reports the error and, after posting to other
+    // days, shows the month total again.
+    MaybeError PostRows(Date date, const std::vector<DayPage::Row>& rows, DayChange* change = nullptr);
     // The day move: save, set the date, load, day total, month total, date label.
     void ShowPage(Date newDate);
     void ShowDayTotal();
