@@ -264,6 +264,11 @@ MaybeError Tmainform::PostRows(Date date, const std::vector<DayPage::Row>& rows,
     return std::nullopt;
 }
 
+void Tmainform::RecordDayChanges(const QString& label, std::vector<DayChange> changes) {
+    (void)label;
+    (void)changes;
+}
+
 void Tmainform::ShowPage(Date newDate) {
     // A page that could not be saved stays on screen, so nothing typed is lost.
     if (!SavePage()) return;

@@ -50,6 +50,9 @@ public:
     // once), another day through its stored page. The caller reports the error and, after posting to other
     // days, shows the month total again.
     MaybeError PostRows(Date date, const std::vector<DayPage::Row>& rows, DayChange* change = nullptr);
+    // Records changes made to stored days outside the page (a whole posting or import) as one step the user
+    // can take back.
+    void RecordDayChanges(const QString& label, std::vector<DayChange> changes);
     // The day move: save, set the date, load, day total, month total, date label.
     void ShowPage(Date newDate);
     void ShowDayTotal();
