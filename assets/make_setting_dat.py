@@ -18,7 +18,8 @@ CATEGORIES = [
 COLS = 20
 
 lines = [f"{COLS},{len(CATEGORIES) + 1}"]
-lines += [f"cw {c},{87 if c == 10 else 64}" for c in range(COLS)]
+# The name column leaves room for the longest default name beside its 18-pixel picture.
+lines += [f"cw {c},{96 if c == 1 else 87 if c == 10 else 64}" for c in range(COLS)]
 header = ["支出/収入", "費目"] + [f"摘要{c - 1}" for c in range(2, COLS)]
 rows = [header] + [[kind, name] + subs for kind, name, subs in CATEGORIES]
 for r, row in enumerate(rows):

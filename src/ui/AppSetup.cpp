@@ -8,7 +8,8 @@
 
 void SetUpApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("mimosa-ledger"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ミモザ出納帳 2"));
+    // No display name: Qt would append it to every window and message caption the desktop shows. The
+    // taskbar text "ミモザ出納帳 2" comes from the desktop entry named here.
     QGuiApplication::setDesktopFileName(QStringLiteral("mimosa-ledger"));
 
     auto* qtJa = new QTranslator(&app);

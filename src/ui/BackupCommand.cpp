@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -15,7 +16,11 @@ const QString kChooserCaption = QStringLiteral("フォルダーの参照");
 
 QString PathText(const std::filesystem::path& p) { return QFile::decodeName(p.string().c_str()); }
 
-QString DocumentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+// A documents folder that does not exist would land in the chooser's name field; start at home instead.
+QString DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
 
 }  // namespace
 

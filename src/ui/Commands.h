@@ -12,7 +12,8 @@ class Tmainform;
 
 // Shows the calendar on the shown date; the chosen day on OK, nothing on Esc.
 std::optional<Date> RunCalendar(Tmainform& main);
-void RunCategoryEditor(Tmainform& main);
+// False when setting.dat could not be read (the user has been told) and the editor did not open.
+bool RunCategoryEditor(Tmainform& main);
 void RunMonthSummary(Tmainform& main);
 void RunMonthGraph(Tmainform& main);
 void RunSearch(Tmainform& main);

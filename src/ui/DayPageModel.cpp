@@ -54,9 +54,9 @@ void DayPageModel::SetCellText(int row, int col, std::string text) {
 
 void DayPageModel::ShowCategoryPicture(int row) {
     const int p = categories_.IndexOf(page_.Cell(row, DayPage::kCategory));
-    if (p < 0) return;
     int& pic = pictures_[static_cast<size_t>(row)];
-    if (p < kBuiltinPictures) pic = p;
+    if (p < 0) pic = -1;  // a name no longer in the list loses its picture
+    else if (p < kBuiltinPictures) pic = p;
     else pic = pics_.PictureOf(p) ? p : -1;
     emit dataChanged(index(row, 0), index(row, 3));
 }
@@ -124,6 +124,8 @@ Qt::ItemFlags DayPageModel::flags(const QModelIndex& index) const {
 bool DayPageModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
     const QString text = value.toString();
+    // Unchanged text is compared as shown, so a stored cell that is not valid CP932 can be left as it is.
+    if (text == FromCp932(page_.Cell(index.row(), index.column()))) return true;
     auto bytes = ToCp932(text);
     if (bytes && *bytes == page_.Cell(index.row(), index.column())) return true;  // unchanged: nothing happens
     if (validate) return validate(index.row(), index.column(), text);

@@ -1,11 +1,14 @@
 #include "ui/DayPageView.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 
+#include "core/Cp932.h"
 #include "ui/DayPageModel.h"
 #include "ui/Skin.h"
 #include "ui/TextCodec.h"
@@ -40,6 +43,11 @@ void DayPageHeader::paintSection(QPainter* p, const QRect& rect, int logicalInde
     p->setPen(Qt::black);
     const int y = rect.top() + (rect.bottom() + 1 - rect.top() - fm.height()) / 2;
     p->drawText(QRect(rect.left() + 2, y, rect.width() - 2, fm.height()), Qt::AlignLeft | Qt::AlignTop, text);
+    // Heading cells get the same right border as the cells below them.
+    if (logicalIndex < count() - 1) {
+        p->setPen(kBorder);
+        p->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+    }
 }
 
 DayPageDelegate::DayPageDelegate(DayPageModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
@@ -87,9 +95,14 @@ QWidget* DayPageDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
             if (p >= 0 && p < kMaxCategories)
                 for (const auto& s : cats.Suggestions(p)) combo->addItem(FromCp932(s));
         }
+        // Enter on the open list ends the edit and moves on in one press, as Enter does on a closed one.
+        combo->view()->installEventFilter(const_cast<DayPageDelegate*>(this));
         connect(combo, &QComboBox::activated, this, [this, combo] {
+            const bool byEnter = combo->property("enterPressed").toBool();
+            combo->setProperty("enterPressed", false);
             emit const_cast<DayPageDelegate*>(this)->commitData(combo);
-            emit const_cast<DayPageDelegate*>(this)->closeEditor(combo, QAbstractItemDelegate::NoHint);
+            emit const_cast<DayPageDelegate*>(this)->closeEditor(
+                combo, byEnter ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::NoHint);
         });
         ed = combo;
     } else {
@@ -102,10 +115,30 @@ QWidget* DayPageDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     return ed;
 }
 
+bool DayPageDelegate::eventFilter(QObject* o, QEvent* e) {
+    // A pick list's drop-down view only notes Enter; the list itself still handles the key.
+    auto* combo = qobject_cast<QComboBox*>(editor_.data());
+    if (combo && o == combo->view()) {
+        // The list takes Enter while the key is offered as a short cut, before it arrives as a key press.
+        if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) combo->setProperty("enterPressed", true);
+        }
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(o, e);
+}
+
 void DayPageDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        const int i = combo->findText(text);
+        // The cell's entry is found ignoring letter case, as the category lookup does.
+        const std::string cell = model_->page().Cell(index.row(), index.column());
+        int i = -1;
+        for (int k = 0; k < combo->count() && i < 0; ++k)
+            if (auto item = ToCp932(combo->itemText(k)); item && SameTextCI(*item, cell)) i = k;
+        // Leaving the list on the entry the cell already names changes nothing.
+        combo->setProperty("cellEntry", i);
         combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
         if (combo->count() > 0) QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -116,6 +149,7 @@ void DayPageDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
 void DayPageDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->count() == 0 || combo->currentIndex() < 0) return;  // an empty pick list sets nothing
+        if (combo->currentIndex() == combo->property("cellEntry").toInt()) return;
         model->setData(index, combo->currentText(), Qt::EditRole);
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         model->setData(index, line->text(), Qt::EditRole);
@@ -142,6 +176,8 @@ DayPageView::DayPageView(DayPageModel* model, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    // Whole rows: the top row never sits half under the heading.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const int widths[4] = {120, 120, 120, 348};
@@ -219,6 +255,27 @@ void DayPageView::keyPressEvent(QKeyEvent* e) {
 void DayPageView::mousePressEvent(QMouseEvent* e) {
     lastDown_ = e->position().toPoint();
     QTableView::mousePressEvent(e);
+}
+
+void DayPageView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    KeepTopRowWhole();
+}
+
+void DayPageView::updateGeometries() {
+    QTableView::updateGeometries();
+    KeepTopRowWhole();
+}
+
+void DayPageView::KeepTopRowWhole() {
+    // Scrolled to the end, Qt lines the last row up with the lower edge and cuts the top row under the
+    // heading; start the page at a whole row instead (the last row still shows whole, with room below it).
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() == 0 || bar->value() != bar->maximum() || bar->value() >= model_->rowCount()) return;
+    const int whole = verticalHeader()->sectionPosition(bar->value());
+    if (verticalHeader()->offset() == whole) return;
+    verticalHeader()->setOffset(whole);
+    viewport()->update();
 }
 
 void DayPageView::contextMenuEvent(QContextMenuEvent* e) { emit pageContextMenu(e->globalPos()); }

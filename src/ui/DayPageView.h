@@ -30,6 +30,9 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
     QWidget* currentEditor() const { return editor_; }
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     DayPageModel* model_;
     mutable QPointer<QWidget> editor_;
@@ -64,6 +67,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
     DayPageModel* model_;
@@ -73,4 +78,5 @@ private:
     bool committing_ = false;
     friend class Tmainform;
     void SetRefused() { refused_ = true; }
+    void KeepTopRowWhole();
 };

@@ -1,9 +1,12 @@
 #include "ui/Dialogs.h"
 
 #include <QFileDialog>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+
+#include "ui/FolderChooser.h"
+#include "ui/PrinterSetupDialog.h"
 
 namespace {
 
@@ -27,14 +30,15 @@ public:
         return QFileDialog::getSaveFileName(parent, caption, startPath, filter);
     }
     QString ExistingFolder(QWidget* parent, const QString& caption, const QString& startDir) override {
-        return QFileDialog::getExistingDirectory(parent, caption, startDir, QFileDialog::ShowDirsOnly);
+        FolderChooser chooser(parent, caption, startDir);
+        return chooser.exec() == QDialog::Accepted ? chooser.ChosenFolder() : QString();
     }
     bool PrintDialog(QWidget* parent, QPrinter* printer) override {
         QPrintDialog d(printer, parent);
         return d.exec() == QDialog::Accepted;
     }
     bool PageSetupDialog(QWidget* parent, QPrinter* printer) override {
-        QPageSetupDialog d(printer, parent);
+        PrinterSetupDialog d(printer, QPrinterInfo::availablePrinterNames(), parent);
         return d.exec() == QDialog::Accepted;
     }
 };

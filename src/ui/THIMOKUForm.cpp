@@ -258,13 +258,14 @@ QString THIMOKUForm::CellText(int col, int row) const {
     return it ? it->text() : QString();
 }
 
-void THIMOKUForm::Execute(const std::filesystem::path& settingDat, const CategoryList& categories,
+bool THIMOKUForm::Execute(const std::filesystem::path& settingDat, const CategoryList& categories,
                           const CategoryPictures& pictures, const Settings& settings) {
-    if (!LoadTable(settingDat)) return;
+    if (!LoadTable(settingDat)) return false;
     ShowPictures(categories, pictures, settings);
     if (StringGrid1_->rowCount() > 0) StringGrid1_->setCurrentCell(0, 0);
     StringGrid1_->setFocus();
     exec();
+    return true;
 }
 
 bool THIMOKUForm::LoadTable(const std::filesystem::path& settingDat) {

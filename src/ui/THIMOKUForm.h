@@ -26,8 +26,8 @@ public:
     explicit THIMOKUForm(QWidget* parent = nullptr);
 
     // Loads the file, sets the pictures and shows the window modally. An unreadable file is told to the
-    // user and the window is not shown, so that nothing can be saved over it.
-    void Execute(const std::filesystem::path& settingDat, const CategoryList& categories,
+    // user and the window is not shown, so that nothing can be saved over it; false then.
+    bool Execute(const std::filesystem::path& settingDat, const CategoryList& categories,
                  const CategoryPictures& pictures, const Settings& settings);
 
     // Replaces the whole table with the file; false (and the user told) when it cannot be read.

@@ -20,6 +20,10 @@
 namespace {
 
 constexpr int kRowHeight = 21;
+// The table shows whole rows: the heading and the ten expense categories of the installed list, inside a
+// one-pixel frame; a longer list scrolls by whole rows.
+constexpr int kVisibleRows = 10;
+constexpr int kTableHeight = kRowHeight * (kVisibleRows + 1) + 2;
 constexpr int kColumnWidths[3] = {84, 60, 80};
 const QColor kGridLine(216, 216, 216);
 const QColor kHeadingFallback(234, 240, 248);
@@ -111,11 +115,12 @@ Tgraphform::Tgraphform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight,
     StringGrid1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid1_->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: rgb(216, 216, 216); "
                                                "border: 1px solid rgb(200, 209, 224); background: white; }"));
-    StringGrid1_->setGeometry(24, 44, 84 + 60 + 80 + 2 + 17, 218);
+    StringGrid1_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    StringGrid1_->setGeometry(24, 44, 84 + 60 + 80 + 2 + 17, kTableHeight);
 
     // The pie sits on a white card on the right.
     auto* card = new QFrame(this);
-    card->setGeometry(290, 44, 236, 218);
+    card->setGeometry(290, 44, 236, kTableHeight);
     card->setStyleSheet(QStringLiteral("QFrame { background: white; border: 1px solid rgb(200, 209, 224); }"));
     Image1_ = new QLabel(this);
     Image1_->setObjectName(QStringLiteral("Image1"));

@@ -10,12 +10,15 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
@@ -41,6 +44,17 @@ QString WithoutLineBreaks(QString s) {
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return s;
+}
+
+// The total labels keep their right edge; a figure too wide for them grows them to the left, up to the
+// buttons or the date, so a very large total is shown whole.
+constexpr int kTotalLabelRight = 753, kTotalLabelWidth = 225;
+constexpr int kMonthLabelLeftmost = 376, kDayLabelLeftmost = 244;
+
+void FitTotalLabel(QLabel* label, int leftmost) {
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    const int width = std::clamp(needed, kTotalLabelWidth, kTotalLabelRight - leftmost);
+    label->setGeometry(kTotalLabelRight - width, label->y(), width, label->height());
 }
 
 }  // namespace
@@ -76,9 +90,13 @@ bool Tmainform::FormCreate() {
     setWindowTitle(QStringLiteral("ミモザ出納帳"));
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - QPoint(400, 300));
 
-    if (auto e = EnsureFolder(folders_.pacs)) {
-        TellFileError(e);
-        return false;
+    // The whole folder layout is made before setting.dat is looked for, so a first start shows the user
+    // where everything lives, the list's place included.
+    for (const auto& dir : {folders_.pacs, folders_.data}) {
+        if (auto e = EnsureFolder(dir)) {
+            TellFileError(e);
+            return false;
+        }
     }
     if (!std::filesystem::exists(folders_.user / "setting.dat")) {
         AppDialogs().Tell(this, QStringLiteral("注意"), QStringLiteral("setting.dat がありません"));
@@ -91,10 +109,6 @@ bool Tmainform::FormCreate() {
     settings_ = ReadSettings(ini_);
     pictures_.LoadSlots(settings_, folders_.pacs, folders_.user);
 
-    if (auto e = EnsureFolder(folders_.data)) {
-        TellFileError(e);
-        return false;
-    }
     // A save cut short by a crash or a kill leaves its temporary file behind; we are the only writer.
     RemoveStaleTempFiles(folders_.data);
     RemoveStaleTempFiles(folders_.user);
@@ -142,6 +156,7 @@ void Tmainform::BuildControls() {
         b->setGeometry(s.geo);
         if (s.slot) connect(b, &QAbstractButton::clicked, this, s.slot);
     }
+    findChild<QAbstractButton*>(QStringLiteral("SpeedButton8"))->setToolTip(QStringLiteral("グラフ (Ctl+G)"));
     auto* menuButton = findChild<QAbstractButton*>(QStringLiteral("SpeedButton3"));
     menuButton->installEventFilter(this);  // opens the menu where the button is released
     connect(findChild<QAbstractButton*>(QStringLiteral("SpeedButton5")), &QAbstractButton::clicked, this,
@@ -281,6 +296,7 @@ void Tmainform::ShowPage(Date newDate) {
 
 void Tmainform::ShowDayTotal() {
     Labelday_->setText(FromUtf8(DayTotalText(PageTotal(model_->page(), categories_, expenseOnly()), expenseOnly())));
+    FitTotalLabel(Labelday_, kDayLabelLeftmost);
 }
 
 void Tmainform::ShowMonthTotal() {
@@ -292,6 +308,7 @@ void Tmainform::ShowMonthTotal() {
         return;
     }
     labelsub_->setText(FromUtf8(MonthTotalText(t, expenseOnly())));
+    FitTotalLabel(labelsub_, kMonthLabelLeftmost);
 }
 
 void Tmainform::ShowDateLabel() { labeldate_->setText(FromUtf8(DateLabelText(shownDate_))); }
@@ -367,8 +384,8 @@ void Tmainform::SpeedButton4Click() {
 
 void Tmainform::SpeedButton7Click() {
     CommitEdit();
-    RunCategoryEditor(*this);
-    ReloadCategories();
+    // A file the editor could not read has been reported once already and holds nothing new.
+    if (RunCategoryEditor(*this)) ReloadCategories();
     Refocus();
 }
 
@@ -401,7 +418,9 @@ void Tmainform::N13Click() {
 void Tmainform::NewRowClick() {
     CommitEdit();
     model_->AppendRow();
-    maingrid_->setCurrentIndex(model_->index(model_->rowCount() - 1, 0));
+    // Only the new cell is selected, also while Ctrl of Ctrl+N is still held.
+    maingrid_->selectionModel()->setCurrentIndex(model_->index(model_->rowCount() - 1, 0),
+                                                 QItemSelectionModel::ClearAndSelect);
     maingrid_->setFocus();
 }
 
@@ -455,6 +474,10 @@ void Tmainform::PasteClick() {
         return;
     }
     model_->SetCellText(t.row(), t.column(), *bytes);
+    // An editor open on the cell shows the pasted text, so ending the edit keeps it.
+    if (auto* line = qobject_cast<QLineEdit*>(maingrid_->pageDelegate()->currentEditor());
+        line && maingrid_->IsEditing() && maingrid_->currentIndex() == t)
+        line->setText(FromCp932(*bytes));
 }
 
 // ---- other commands ----
@@ -548,18 +571,25 @@ void Tmainform::contextMenuEvent(QContextMenuEvent* e) { mainMenu_->exec(e->glob
 bool Tmainform::eventFilter(QObject* o, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(o);
     const bool mine = w && w->window() == this;
-    if (mine && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+    if (mine && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
+                 e->type() == QEvent::ShortcutOverride)) {
         auto* ke = static_cast<QKeyEvent*>(e);
         const int key = ke->key();
         const bool move = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home;
         // Day moves act on key release wherever the focus is, also while a cell is being edited.
-        if (move && ke->modifiers() == Qt::NoModifier) {
+        // The keypad's keys (NumLock off) carry the keypad modifier and move the day the same way.
+        if (move && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (e->type() == QEvent::ShortcutOverride) return false;
             if (e->type() == QEvent::KeyRelease && !ke->isAutoRepeat()) {
                 if (key == Qt::Key_PageUp) SpeedButton1Click();
                 else if (key == Qt::Key_PageDown) SpeedButton2Click();
                 else SpeedButton9Click();
             }
             return true;
+        }
+        if (e->type() == QEvent::ShortcutOverride && (key == Qt::Key_C || key == Qt::Key_V) &&
+            ke->modifiers() == Qt::ControlModifier && maingrid_->isAncestorOf(w)) {
+            return true;  // left unaccepted, so コピー and 貼り付け act on the target cell, not the editor
         }
         if (key == Qt::Key_Delete && e->type() == QEvent::KeyRelease && !ke->isAutoRepeat() &&
             (w == maingrid_ || maingrid_->isAncestorOf(w))) {

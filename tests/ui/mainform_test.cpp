@@ -96,8 +96,8 @@ TEST_F(MainformTest, StartsOnTodayWithHeadingsAndStoredEntries) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(MainformTest, MissingSettingDatStopsWithNoticeAndWritesNothing) {
-    fs::remove(env.userDir() / "setting.dat");
+TEST_F(MainformTest, MissingSettingDatStopsWithNoticeAfterMakingTheFolders) {
+    fs::remove_all(env.userDir());
     form = std::make_unique<Tmainform>(ResolveFolders("/nonexistent"));
     EXPECT_FALSE(form->FormCreate());
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -105,7 +105,9 @@ TEST_F(MainformTest, MissingSettingDatStopsWithNoticeAndWritesNothing) {
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("setting.dat がありません"));
     EXPECT_FALSE(fs::exists(env.userDir() / "ini.ini"));
     EXPECT_FALSE(fs::exists(env.userDir() / "setting.dat"));
-    EXPECT_FALSE(fs::exists(env.dataDir()));
+    for (const fs::path& dir : {env.userDir(), env.userDir() / "pacs", env.dataDir()})
+        EXPECT_TRUE(fs::is_directory(dir)) << dir;
+    EXPECT_TRUE(fs::is_empty(env.dataDir()));
 }
 
 TEST_F(MainformTest, SecondCopyIsRefused) {

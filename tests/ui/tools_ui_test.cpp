@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -152,7 +153,8 @@ TEST_F(ToolsUiTest, BackupWritesTheClosingDayAndCopiesIntoATimeStampedFolder) {
 
     dialogs.AnswerPath(Q(chosen));
     main.BackupClick();
-    EXPECT_EQ(dialogs.lastStartPath, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(dialogs.lastStartPath, QDir(documents).exists() ? documents : QDir::homePath());
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("\"") + Q(target) + QStringLiteral("\" フォルダにバックアップを作成しました。"));
     const std::string ini = ReadFileBytes(target / "ini.ini");
