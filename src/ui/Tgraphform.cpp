@@ -143,9 +143,10 @@ Tgraphform::Tgraphform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight,
     SpeedButton1_ = new QPushButton(QStringLiteral("前月"), this);
     SpeedButton2_ = new QPushButton(QStringLiteral("翌月"), this);
     SpeedButton3_ = new QPushButton(QStringLiteral("閉じる"), this);
-    SpeedButton1_->setGeometry(302, 228, 56, 24);
-    SpeedButton2_->setGeometry(362, 228, 56, 24);
-    SpeedButton3_->setGeometry(446, 228, 68, 24);
+    const int buttonY = 44 + kTableHeight - 34;  // at the foot of the card
+    SpeedButton1_->setGeometry(302, buttonY, 56, 24);
+    SpeedButton2_->setGeometry(362, buttonY, 56, 24);
+    SpeedButton3_->setGeometry(446, buttonY, 68, 24);
     for (QPushButton* b : {SpeedButton1_, SpeedButton2_, SpeedButton3_}) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
