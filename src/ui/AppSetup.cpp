@@ -9,7 +9,8 @@
 void SetUpApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("mimosa-ledger"));
     QApplication::setApplicationDisplayName(QStringLiteral("ミモザ出納帳 2"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("mimosa-ledger"));
+    // The desktop entry's id: the window system matches the window to its menu entry and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.mimosa_ledger"));
 
     auto* qtJa = new QTranslator(&app);
     if (qtJa->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
