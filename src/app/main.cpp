@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/CommandLine.h"
 #include "core/Folders.h"
 #include "core/SingleInstance.h"
 #include "ui/AppSetup.h"
@@ -28,6 +29,7 @@ void Mark(const char* phase) {
 
 int main(int argc, char** argv) {
     Mark("main");
+    if (const int answered = AnswerCommandLine(argc, argv); answered >= 0) return answered;
     QApplication app(argc, argv);
     Mark("QApplication");
     SetUpApplication(app);

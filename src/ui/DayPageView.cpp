@@ -111,6 +111,8 @@ QWidget* DayPageDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         if (index.column() == 2) line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         ed = line;
     }
+    // A screen reader names the cell editor after its column (費目, 摘要, 金額, メモ).
+    ed->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
     editor_ = ed;
     return ed;
 }

@@ -1,5 +1,6 @@
 #include "ui/GlyphButton.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include "ui/Skin.h"
@@ -11,8 +12,16 @@ GlyphButton::GlyphButton(const char* picture, const QString& fallbackText, QWidg
     down_ = Artwork::Load(downName.toLatin1().constData());
     setText(fallbackText);
     setToolTip(fallbackText);
+    setAccessibleName(fallbackText);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+}
+
+// The picture says what the button does; its hint says it in words, so a screen reader reads the hint
+// ("前の月" rather than "◀").
+bool GlyphButton::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTipChange && !toolTip().isEmpty()) setAccessibleName(toolTip());
+    return QAbstractButton::event(e);
 }
 
 void GlyphButton::paintEvent(QPaintEvent*) {

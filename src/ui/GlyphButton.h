@@ -10,6 +10,7 @@ public:
     GlyphButton(const char* picture, const QString& fallbackText, QWidget* parent);
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override { hover_ = true; update(); }
     void leaveEvent(QEvent*) override { hover_ = false; update(); }

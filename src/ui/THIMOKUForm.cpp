@@ -191,6 +191,7 @@ private:
 THIMOKUForm::THIMOKUForm(QWidget* parent)
     : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("費目設定")) {
     StringGrid1_ = new HimokuGrid(this);
+    StringGrid1_->setAccessibleName(QStringLiteral("費目一覧"));
     StringGrid1_->setGeometry(16, 44, kWidth - 32, 408);
     StringGrid1_->setItemDelegate(new HimokuDelegate(this, StringGrid1_));
     StringGrid1_->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -29,6 +29,7 @@ Tcalendarform::Tcalendarform(QWidget* parent) : SkinnedDialog(parent, kWidth, kH
     Label2_->setStyleSheet(QStringLiteral("color: rgb(60, 60, 60); background: transparent;"));
 
     CalendarR1_ = new TCalendarR(this);
+    CalendarR1_->setAccessibleName(QStringLiteral("カレンダー"));
     CalendarR1_->setGeometry(12, 72, kWidth - 24, 112);
     CalendarR1_->SetStartOfWeek(0);
     CalendarR1_->SetTodayColor(QColor(255, 0, 0));

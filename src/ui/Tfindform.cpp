@@ -21,6 +21,7 @@ Tfindform::Tfindform(Tmainform& main)
     auto* label = new QLabel(QStringLiteral("検索する文字列:"), this);
     label->setGeometry(24, 56, 110, 24);
     edit_ = new QLineEdit(this);
+    edit_->setAccessibleName(QStringLiteral("検索する文字列"));
     edit_->setGeometry(134, 56, kWidth - 158, 24);
 
     findNext_ = new QPushButton(QStringLiteral("次を検索"), this);

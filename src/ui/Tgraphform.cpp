@@ -99,6 +99,7 @@ Tgraphform::Tgraphform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight,
 
     StringGrid1_ = new QTableWidget(1, 3, this);
     StringGrid1_->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1_->setAccessibleName(QStringLiteral("費目別の支出"));
     StringGrid1_->setHorizontalHeader(new SummaryHeader(StringGrid1_));
     StringGrid1_->setHorizontalHeaderLabels(
         {QStringLiteral("費目"), QStringLiteral("構成比(%)"), QStringLiteral("金額")});
@@ -124,6 +125,7 @@ Tgraphform::Tgraphform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight,
     card->setStyleSheet(QStringLiteral("QFrame { background: white; border: 1px solid rgb(200, 209, 224); }"));
     Image1_ = new QLabel(this);
     Image1_->setObjectName(QStringLiteral("Image1"));
+    Image1_->setAccessibleName(QStringLiteral("円グラフ"));
     Image1_->setGeometry(308, 54, kPieWidth, kPieHeight);
     pie_ = QImage(kPieWidth, kPieHeight, QImage::Format_RGB32);
     pie_.fill(Qt::white);

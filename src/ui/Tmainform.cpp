@@ -135,6 +135,7 @@ void Tmainform::BuildControls() {
 
     auto* title = new QLabel(this);  // Label1: the drag handle; its text stays empty
     title->setObjectName(QStringLiteral("Label1"));
+    title->setAccessibleName(QStringLiteral("ミモザ出納帳 2"));
     title->setGeometry(28, 0, 653, 33);
     InstallWindowDrag(title);
 
@@ -185,6 +186,7 @@ void Tmainform::BuildControls() {
     model_->validate = [this](int row, int col, const QString& text) { return CellValidate(row, col, text); };
     maingrid_ = new DayPageView(model_, this);
     maingrid_->setObjectName(QStringLiteral("maingrid"));
+    maingrid_->setAccessibleName(QStringLiteral("明細"));
     maingrid_->setGeometry(31, 166, 731, 401);
     const QFont cellFont = PGothic(14);
     maingrid_->setFont(cellFont);

@@ -98,6 +98,7 @@ Tmonthgraph::Tmonthgraph(QWidget* parent)
     card->setStyleSheet(QStringLiteral("QFrame { background: white; border: 1px solid rgb(200, 209, 224); }"));
     Image1_ = new QLabel(this);
     Image1_->setObjectName(QStringLiteral("Image1"));
+    Image1_->setAccessibleName(QStringLiteral("月別グラフ"));
     Image1_->setGeometry(24, 40, kChartWidth, kChartHeight);
     picture_ = QImage(kChartWidth, kChartHeight, QImage::Format_RGB32);
     picture_.fill(Qt::white);
@@ -105,6 +106,7 @@ Tmonthgraph::Tmonthgraph(QWidget* parent)
     const int rowY = 344;
     ComboBox1_ = new SeriesComboBox(this, this);
     ComboBox1_->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1_->setAccessibleName(QStringLiteral("グラフにする項目"));
     ComboBox1_->setItemDelegate(new SeriesDelegate(this, ComboBox1_));
     ComboBox1_->setMaxVisibleItems(16);
     ComboBox1_->setGeometry(24, rowY, 170, 24);
@@ -115,6 +117,7 @@ Tmonthgraph::Tmonthgraph(QWidget* parent)
     yLabel->setStyleSheet(QStringLiteral("background: transparent;"));
     SpinEdit1_ = new QSpinBox(this);
     SpinEdit1_->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1_->setAccessibleName(QStringLiteral("Y軸の最大値"));
     SpinEdit1_->setRange(INT_MIN, INT_MAX);
     SpinEdit1_->setSingleStep(10000);
     SpinEdit1_->setGeometry(232, rowY, 110, 24);

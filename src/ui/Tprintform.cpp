@@ -87,6 +87,7 @@ Tprintform::Tprintform(QWidget* parent) : QDialog(parent), printer_(std::make_un
     // The page lies on a grey desk, centred, with a soft shadow.
     image1_ = new QLabel;
     image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image1_->setAccessibleName(QStringLiteral("印刷プレビュー"));
     auto* shadow = new QGraphicsDropShadowEffect(image1_);
     shadow->setBlurRadius(12);
     shadow->setOffset(2, 3);

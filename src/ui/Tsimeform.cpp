@@ -21,6 +21,7 @@ Tsimeform::Tsimeform(QWidget* parent)
     option2_ = new QRadioButton(QStringLiteral("毎月"), this);
     day_ = new QLineEdit(QStringLiteral("25"), this);
     day_->setFixedWidth(40);
+    day_->setAccessibleName(QStringLiteral("締め日"));
     auto* row = new QHBoxLayout;
     row->addWidget(option2_);
     row->addWidget(day_);
@@ -29,6 +30,7 @@ Tsimeform::Tsimeform(QWidget* parent)
     group_ = new QGroupBox(QStringLiteral("15日締めの場合"), this);
     auto* gl = new QVBoxLayout(group_);
     choice_ = new QComboBox(group_);
+    choice_->setAccessibleName(QStringLiteral("15日締めの場合"));
     choice_->addItem(QStringLiteral("16日から来月度"));
     choice_->addItem(QStringLiteral("16日から今月度"));
     gl->addWidget(choice_);

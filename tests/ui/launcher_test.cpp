@@ -151,4 +151,43 @@ TEST_F(LauncherTest, InstalledLauncherFindsProgramAndListInItsOwnPrefix) {
     }
 }
 
+// --help and --version print and end at once, with no display to connect to, and neither the launcher nor
+// the program touches the user folder for them; the launcher hands them to the program it would start.
+TEST_F(LauncherTest, HelpAndVersionPrintWithoutADisplayAndLeaveTheUserFolderAlone) {
+    const fs::path out = dir.path() / "stdout.txt";
+    const fs::path realProgram = MIMOSA_PROGRAM;
+    struct Case { const char* name; std::string command; const char* args; std::string expected; };
+    const Case cases[] = {
+        {"program --version", Quote(realProgram.string()), "--version", "mimosa-ledger " MIMOSA_VERSION "\n"},
+        {"program --help", Quote(realProgram.string()), "--help", "Usage: mimosa-ledger [--help | --version]\n"},
+        {"--help wins over --version", Quote(realProgram.string()), "--version --help",
+         "Usage: mimosa-ledger [--help | --version]\n"},
+        {"launcher --version", Quote(kLauncher.string()) + " " + Quote(realProgram.string()), "--version",
+         "mimosa-ledger " MIMOSA_VERSION "\n"},
+        {"launcher --help", Quote(kLauncher.string()) + " " + Quote(realProgram.string()), "--help",
+         "Usage: mimosa-ledger [--help | --version]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path base = dir.path() / "data";
+        fs::remove_all(base);
+        // No DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM: a program that reached its window would abort.
+        const std::string cmd = "env -i PATH=/usr/bin:/bin XDG_DATA_HOME=" + Quote(base.string()) + " " + c.command +
+                                " " + c.args + " >" + Quote(out.string()) + " 2>" + Quote(errors.string());
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFileBytes(errors);
+        EXPECT_EQ(ReadFileBytes(out).substr(0, c.expected.size()), c.expected);
+        EXPECT_EQ(ReadFileBytes(errors), "");
+        EXPECT_FALSE(fs::exists(base));
+    }
+
+    // Output that cannot be written is a failure, not a silent success.
+    const std::string full = Quote(realProgram.string()) + " --help >/dev/full 2>/dev/null";
+    EXPECT_NE(std::system(full.c_str()), 0);
+
+    // Through the launcher, --help reaches the program with every other argument, and installs no list.
+    ASSERT_EQ(RunWithProgram("XDG_DATA_HOME=" + Quote((dir.path() / "data").string()), "--help x"), 0);
+    EXPECT_TRUE(ProgramRan("--help x"));
+    EXPECT_FALSE(fs::exists(dir.path() / "data"));
+}
+
 }  // namespace
