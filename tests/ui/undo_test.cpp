@@ -70,8 +70,10 @@ protected:
         combo->setCurrentIndex(i);
         emit combo->activated(i);
         QCoreApplication::processEvents();
-        // The closed editor's pick list would stay open as the active popup and keep the keys from the window.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The pick list opens late (a queued call) and would stay open as the active popup, keeping the
+        // window's short cuts from acting.
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QApplication::setActiveWindow(form.get());  // offscreen, nobody gives the activation back
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(grid(), key, mods);
