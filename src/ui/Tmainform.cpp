@@ -341,7 +341,8 @@ bool Tmainform::ApplyStep(const std::vector<DayChange>& changes, StepDirection d
     }
     const auto shown = std::find_if(changes.begin(), changes.end(), [&](const DayChange& c) { return c.date == shownDate_; });
     const DayPage& page = back ? shown->before : shown->after;
-    const auto [row, col] = FirstChangedCell(model_->page(), page);
+    // From the step's own page: the page just loaded lacks the rows that were never stored.
+    const auto [row, col] = FirstChangedCell(back ? shown->after : shown->before, page);
     model_->Reset(page);
     model_->ShowCategoryPictures();
     ShowDayTotal();
