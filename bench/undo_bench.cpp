@@ -79,7 +79,8 @@ void BM_UndoAcrossMonths_RawRead(benchmark::State& state) {
         n += ReadWholeFile(MonthFilePath(dir, kStepDay)).bytes.size();
         n += ReadWholeFile(MonthFilePath(dir, kStepDay)).bytes.size();
         n += ReadWholeFile(MonthFilePath(dir, p.firstDay)).bytes.size();
-        if (Month(p.lastDay) != Month(p.firstDay)) n += ReadWholeFile(MonthFilePath(dir, p.lastDay)).bytes.size();
+        if (Month(p.lastDay) != Month(p.firstDay))
+            n += ReadWholeFile(MonthFilePath(dir, p.lastDay)).bytes.size();
         benchmark::DoNotOptimize(n);
     }
 }
@@ -131,11 +132,12 @@ int main(int argc, char** argv) {
     });
     const GeneratedLedger& ledger = Data().data.ledger();
     char data[160];
-    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears, ledger.entries,
-                  ledger.files.size(), ledger.bytes / 1e6);
+    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears,
+                  ledger.entries, ledger.files.size(), ledger.bytes / 1e6);
     // The budget is a time (16 ms per undo or redo), read off the table (time per iteration / 2).
-    return RunBenchmarksWithRatios(
-        argc, argv, data,
-        {{"BM_UndoAcrossMonths/closing:0/flush:0", "BM_UndoAcrossMonths_RawRead/0", "undo + redo, calendar month", 0},
-         {"BM_UndoAcrossMonths/closing:25/flush:0", "BM_UndoAcrossMonths_RawRead/25", "undo + redo, closing day 25", 0}});
+    return RunBenchmarksWithRatios(argc, argv, data,
+                                   {{"BM_UndoAcrossMonths/closing:0/flush:0", "BM_UndoAcrossMonths_RawRead/0",
+                                     "undo + redo, calendar month", 0},
+                                    {"BM_UndoAcrossMonths/closing:25/flush:0",
+                                     "BM_UndoAcrossMonths_RawRead/25", "undo + redo, closing day 25", 0}});
 }

@@ -11,8 +11,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const DayPage& Expected(const DayChange& c, StepDirection d) { return d == StepDirection::Back ? c.after : c.before; }
-const DayPage& Wanted(const DayChange& c, StepDirection d) { return d == StepDirection::Back ? c.before : c.after; }
+const DayPage& Expected(const DayChange& c, StepDirection d) {
+    return d == StepDirection::Back ? c.after : c.before;
+}
+const DayPage& Wanted(const DayChange& c, StepDirection d) {
+    return d == StepDirection::Back ? c.before : c.after;
+}
 
 struct MonthWork {
     fs::path file;
@@ -102,8 +106,9 @@ StepApplyResult ApplyDayChanges(const fs::path& dataDir, const std::vector<DayCh
         }
         for (const DayChange* c : m.days) {
             const DayPage stored = c->date == shown ? shownPage
-                                   : m.old.status == ReadStatus::Ok ? DayPageFromMonthBytes(m.old.bytes, c->date)
-                                                                     : DayPage();
+                                   : m.old.status == ReadStatus::Ok
+                                       ? DayPageFromMonthBytes(m.old.bytes, c->date)
+                                       : DayPage();
             if (!SameStoredEntries(c->date, stored, Expected(*c, direction))) {
                 out.changedElsewhere = c->date;
                 return out;
@@ -115,7 +120,8 @@ StepApplyResult ApplyDayChanges(const fs::path& dataDir, const std::vector<DayCh
     for (auto& [ym, m] : months) {
         std::vector<std::string> lines;
         if (m.old.status == ReadStatus::Ok) lines = SplitLines(m.old.bytes);
-        for (const DayChange* c : m.days) lines = MergeDayIntoLines(std::move(lines), c->date, Wanted(*c, direction));
+        for (const DayChange* c : m.days)
+            lines = MergeDayIntoLines(std::move(lines), c->date, Wanted(*c, direction));
         const std::string bytes = JoinLines(lines);
         if (m.old.status == ReadStatus::Ok && bytes == m.old.bytes) continue;
         // Counted before the write: a write that fails late may already have replaced the file.

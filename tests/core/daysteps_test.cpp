@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-DayPage::Row R(const char* c, const char* d, const char* a, const char* m = "") { return {Sj(c), Sj(d), Sj(a), Sj(m)}; }
+DayPage::Row R(const char* c, const char* d, const char* a, const char* m = "") {
+    return {Sj(c), Sj(d), Sj(a), Sj(m)};
+}
 
 DayPage PageOf(std::vector<DayPage::Row> rows) {
     DayPage p;
@@ -37,10 +39,12 @@ TEST(DaySteps, StoredEntriesIgnoreRowsThatAreNeverStored) {
         DayPage other;
         bool same;
     } cases[] = {
-        {"an empty row after", PageOf({R("食費", "昼食", "800"), R("交通費", "", "200"), R("", "", "")}), true},
-        {"a row without amount", PageOf({R("食費", "昼食", "800"), R("雑費", "", "", "memo"), R("交通費", "", "200")}),
+        {"an empty row after", PageOf({R("食費", "昼食", "800"), R("交通費", "", "200"), R("", "", "")}),
          true},
-        {"a row without category", PageOf({R("", "", "5"), R("食費", "昼食", "800"), R("交通費", "", "200")}), true},
+        {"a row without amount",
+         PageOf({R("食費", "昼食", "800"), R("雑費", "", "", "memo"), R("交通費", "", "200")}), true},
+        {"a row without category", PageOf({R("", "", "5"), R("食費", "昼食", "800"), R("交通費", "", "200")}),
+         true},
         {"rows swapped", PageOf({R("交通費", "", "200"), R("食費", "昼食", "800")}), false},
         {"a memo changed", PageOf({R("食費", "昼食", "800", "x"), R("交通費", "", "200")}), false},
         {"a row removed", PageOf({R("食費", "昼食", "800")}), false},
@@ -50,7 +54,8 @@ TEST(DaySteps, StoredEntriesIgnoreRowsThatAreNeverStored) {
 }
 
 TEST(DaySteps, ChangesMergeToOnePerDayInDateOrder) {
-    const DayPage a = PageOf({R("食費", "", "1")}), b = PageOf({R("食費", "", "2")}), c = PageOf({R("食費", "", "3")});
+    const DayPage a = PageOf({R("食費", "", "1")}), b = PageOf({R("食費", "", "2")}),
+                  c = PageOf({R("食費", "", "3")});
     auto merged = MergeDayChanges({{kJun2, a, b}, {kMay31, a, a}, {kMay30, b, c}, {kJun2, b, c}});
     ASSERT_EQ(merged.size(), 2u);  // 31 May did not change
     EXPECT_EQ(merged[0].date, kMay30);
@@ -88,11 +93,13 @@ protected:
     fs::path Jun() const { return dir.path() / "202406.csv"; }
     // Posted to 30 May and 2 June; 31 May (shown) had its unsaved memo edited.
     std::vector<DayChange> Step() const {
-        return {{kMay30, PageOf({R("食費", "", "100")}), PageOf({R("食費", "", "100"), R("家賃", "", "80000")})},
-                {kMay31, PageOf({R("食費", "夕食", "800")}), PageOf({R("食費", "夕食", "800", "typed")})},
-                {kJun2, DayPage(), PageOf({R("家賃", "", "80000")})}};
+        return {
+            {kMay30, PageOf({R("食費", "", "100")}), PageOf({R("食費", "", "100"), R("家賃", "", "80000")})},
+            {kMay31, PageOf({R("食費", "夕食", "800")}), PageOf({R("食費", "夕食", "800", "typed")})},
+            {kJun2, DayPage(), PageOf({R("家賃", "", "80000")})}};
     }
-    const std::string may0 = Sj("20240530,食費,,100,\r\n20240530,家賃,,80000,\r\n20240531,食費,夕食,800,\r\n");
+    const std::string may0 =
+        Sj("20240530,食費,,100,\r\n20240530,家賃,,80000,\r\n20240531,食費,夕食,800,\r\n");
     const std::string jun0 = Sj("20240601,食費,,1,\r\n20240602,家賃,,80000,\r\n");
     TempDir dir;
 };
@@ -107,7 +114,8 @@ TEST_F(ApplyDayChangesTest, BackAndForwardWriteEveryDayWithTheShownPageAsItStand
 
     r = ApplyDayChanges(dir.path(), step, StepDirection::Forward, kMay31, step[1].before);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(ReadFileBytes(May()), Sj("20240530,食費,,100,\r\n20240530,家賃,,80000,\r\n20240531,食費,夕食,800,typed\r\n"));
+    EXPECT_EQ(ReadFileBytes(May()),
+              Sj("20240530,食費,,100,\r\n20240530,家賃,,80000,\r\n20240531,食費,夕食,800,typed\r\n"));
     EXPECT_EQ(ReadFileBytes(Jun()), Sj("20240601,食費,,1,\r\n20240602,家賃,,80000,\r\n"));
 }
 

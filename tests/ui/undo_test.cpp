@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kMay = "20240530,食費,昼食,100,\r\n20240531,食費,夕食,800,\r\n20240531,交通費,バス,200,\r\n";
+const std::string kMay =
+    "20240530,食費,昼食,100,\r\n20240531,食費,夕食,800,\r\n20240531,交通費,バス,200,\r\n";
 const std::string kJune = "20240601,交通費,電車,300,\r\n";
 
 class UndoTest : public ::testing::Test {
@@ -45,7 +46,9 @@ protected:
     std::string June() { return ReadFileBytes(MonthFile("202406")); }
     DayPageView* grid() { return form->grid(); }
     DayPageModel* model() { return grid()->pageModel(); }
-    QString Cell(int row, int col) { return model()->data(model()->index(row, col), Qt::DisplayRole).toString(); }
+    QString Cell(int row, int col) {
+        return model()->data(model()->index(row, col), Qt::DisplayRole).toString();
+    }
     QString DateLabel() { return form->labelDate()->text(); }
 
     void TypeInto(int row, int col, const QString& text) {
@@ -106,9 +109,11 @@ TEST_F(UndoTest, MenuItemsComeLastWithTheirKeysAndStartDisabled) {
     EXPECT_TRUE(items[items.size() - 3]->isSeparator());
     EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("元に戻す"));
     EXPECT_EQ(items[items.size() - 1]->text(), QStringLiteral("やり直し"));
-    EXPECT_EQ(items[items.size() - 2]->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
+    EXPECT_EQ(items[items.size() - 2]->shortcuts(),
+              QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
     EXPECT_EQ(items[items.size() - 1]->shortcuts(),
-              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                   QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
     EXPECT_FALSE(CanUndo());
     EXPECT_FALSE(CanRedo());
     // Nothing to undo: the keys do nothing and write nothing.
@@ -198,7 +203,8 @@ TEST_F(UndoTest, StepsAreTakenBackOnTheirOwnDaysAcrossMonths) {
     Key(Qt::Key_PageUp);
     Key(Qt::Key_PageUp);
     ASSERT_EQ(DateLabel(), QStringLiteral("2024/05/30 (木)"));
-    const std::string may900 = "20240530,食費,昼食,100,\r\n20240531,食費,夕食,900,\r\n20240531,交通費,バス,200,\r\n";
+    const std::string may900 =
+        "20240530,食費,昼食,100,\r\n20240531,食費,夕食,900,\r\n20240531,交通費,バス,200,\r\n";
     ASSERT_EQ(May(), Sj(may900));
     ASSERT_EQ(June(), Sj("20240601,交通費,電車,350,\r\n"));
 
@@ -207,7 +213,8 @@ TEST_F(UndoTest, StepsAreTakenBackOnTheirOwnDaysAcrossMonths) {
     EXPECT_EQ(Cell(0, 2), QStringLiteral("300"));
     EXPECT_EQ(grid()->currentIndex(), model()->index(0, 2));
     EXPECT_EQ(June(), Sj(kJune));
-    EXPECT_EQ(May(), Sj("20240531,食費,夕食,900,\r\n20240531,交通費,バス,200,\r\n20240530,食費,昼食,100,\r\n"));
+    EXPECT_EQ(May(),
+              Sj("20240531,食費,夕食,900,\r\n20240531,交通費,バス,200,\r\n20240530,食費,昼食,100,\r\n"));
     EXPECT_EQ(form->labelSub()->text(), QStringLiteral("今月の収支 ▲ ¥300"));
 
     Undo();  // back on 31 May, another month
@@ -261,7 +268,8 @@ TEST_F(UndoTest, APostingOverSeveralDaysIsTakenBackWhole) {
     Undo();
     EXPECT_EQ(DateLabel(), QStringLiteral("2024/05/30 (木)"));  // the step's first day
     EXPECT_EQ(model()->rowCount(), 1);
-    const std::string mayTyped = "20240530,食費,昼食,100,\r\n20240531,食費,夕食,800,typed\r\n20240531,交通費,バス,200,\r\n";
+    const std::string mayTyped =
+        "20240530,食費,昼食,100,\r\n20240531,食費,夕食,800,typed\r\n20240531,交通費,バス,200,\r\n";
     EXPECT_EQ(May(), Sj(mayTyped));
     EXPECT_EQ(June(), Sj(kJune));
     EXPECT_EQ(UndoItem(), QStringLiteral("元に戻す: メモの変更"));
@@ -279,7 +287,8 @@ TEST_F(UndoTest, AFailedSaveLeavesTheStepThePageAndTheFiles) {
     TypeInto(0, 2, QStringLiteral("900"));
     Key(Qt::Key_PageDown);  // saved, so that taking it back has to write
     Key(Qt::Key_PageUp);
-    const std::string may900 = "20240530,食費,昼食,100,\r\n20240531,食費,夕食,900,\r\n20240531,交通費,バス,200,\r\n";
+    const std::string may900 =
+        "20240530,食費,昼食,100,\r\n20240531,食費,夕食,900,\r\n20240531,交通費,バス,200,\r\n";
     ASSERT_EQ(May(), Sj(may900));
     FaultInjector faults;
     faults.Arm({SysCall::Rename, 1, false, ENOSPC});
@@ -319,7 +328,8 @@ TEST_F(UndoTest, ADayChangedByAnotherProgramIsNotOverwritten) {
     Start();
     TypeInto(0, 2, QStringLiteral("900"));
     Key(Qt::Key_PageDown);
-    const std::string outside = "20240530,食費,昼食,100,\r\n20240531,食費,夕食,950,\r\n20240531,交通費,バス,200,\r\n";
+    const std::string outside =
+        "20240530,食費,昼食,100,\r\n20240531,食費,夕食,950,\r\n20240531,交通費,バス,200,\r\n";
     WriteFileBytes(MonthFile("202405"), Sj(outside));
     Undo();
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -333,7 +343,8 @@ TEST_F(UndoTest, ADayChangedByAnotherProgramIsNotOverwritten) {
 
     // Once the day holds again what the step left, the same undo goes through.
     Key(Qt::Key_PageDown);
-    WriteFileBytes(MonthFile("202405"), Sj("20240530,食費,昼食,100,\r\n20240531,食費,夕食,900,\r\n20240531,交通費,バス,200,\r\n"));
+    WriteFileBytes(MonthFile("202405"),
+                   Sj("20240530,食費,昼食,100,\r\n20240531,食費,夕食,900,\r\n20240531,交通費,バス,200,\r\n"));
     Undo();
     EXPECT_EQ(DateLabel(), QStringLiteral("2024/05/31 (金)"));
     EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
