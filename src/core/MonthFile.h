@@ -37,6 +37,9 @@ void ForEachLine(std::string_view bytes, F&& f) {
 // Every line followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
 
+// The page of date as the month file's content holds it.
+DayPage DayPageFromMonthBytes(std::string_view bytes, Date date);
+
 // Replaces the page by the stored entries of date. On a read failure the page is left as it was.
 MaybeError LoadDayPage(const std::filesystem::path& dataDir, Date date, DayPage& page);
 

@@ -235,7 +235,10 @@ void DayPageView::MoveNextCell() {
     if (c > 3) {
         c = 0;
         ++r;
-        if (r >= model_->rowCount()) model_->AppendRow();
+        if (r >= model_->rowCount()) {
+            model_->AppendRow();
+            emit rowAdded(r);
+        }
     }
     setCurrentIndex(model_->index(r, c));
 }
@@ -248,6 +251,7 @@ void DayPageView::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Insert && !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
         const int row = currentIndex().isValid() ? currentIndex().row() : 0;
         model_->InsertRowBefore(row);
+        emit rowAdded(row);
         setCurrentIndex(model_->index(row, currentIndex().isValid() ? currentIndex().column() : 0));
         return;
     }

@@ -61,6 +61,8 @@ public:
 
 signals:
     void pageContextMenu(const QPoint& globalPos);
+    // A row the grid added itself (Insert, Enter after the last memo), empty.
+    void rowAdded(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

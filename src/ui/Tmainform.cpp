@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QUndoStack>
+#include <algorithm>
 
 #include <algorithm>
 
@@ -27,6 +29,7 @@
 #include "ui/Commands.h"
 #include "ui/DayPageModel.h"
 #include "ui/DayPageView.h"
+#include "ui/DayStepCommand.h"
 #include "ui/Dialogs.h"
 #include "ui/GlyphButton.h"
 #include "ui/Skin.h"
@@ -57,6 +60,12 @@ void FitTotalLabel(QLabel* label, int leftmost) {
     label->setGeometry(kTotalLabelRight - width, label->y(), width, label->height());
 }
 
+// The name of a committed cell edit as undo and redo show it.
+QString EditStepLabel(int col) {
+    static const char* const kLabels[4] = {"費目の変更", "摘要の変更", "金額の変更", "メモの変更"};
+    return QString::fromUtf8(kLabels[col]);
+}
+
 }  // namespace
 
 Tmainform* mainform() { return gMainform; }
@@ -68,6 +77,8 @@ Tmainform::Tmainform(Folders folders, QWidget* parent)
 
 Tmainform::~Tmainform() {
     if (gMainform == this) gMainform = nullptr;
+    // The stack, cleared as it goes, must not reach the menu items already gone.
+    if (undoStack_) undoStack_->disconnect(this);
 }
 
 DayPage& Tmainform::page() { return model_->page(); }
@@ -198,6 +209,11 @@ void Tmainform::BuildControls() {
         menu.addAction(QStringLiteral("新規行"), this, &Tmainform::NewRowClick);
         menu.exec(at);
     });
+    connect(maingrid_, &DayPageView::rowAdded, this, [this](int row) {
+        DayPage before = model_->page();
+        before.RemoveRow(row);
+        RecordPageChange(QStringLiteral("行の追加"), std::move(before));
+    });
 }
 
 void Tmainform::BuildMenus() {
@@ -237,6 +253,14 @@ void Tmainform::BuildMenus() {
     mainMenu_->addSeparator();
     add(QStringLiteral("バックアップ作成"), {}, &Tmainform::BackupClick, true);
     add(QStringLiteral("バックアップ読み込み"), {}, &Tmainform::RestoreClick, true);
+    mainMenu_->addSeparator();
+    undoAction_ = add(QStringLiteral("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z), &Tmainform::UndoClick, true);
+    redoAction_ = add(QStringLiteral("やり直し"), QKeySequence(Qt::CTRL | Qt::Key_Y), &Tmainform::RedoClick, true);
+    redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // Steps last for the run: no limit, nothing kept at exit.
+    undoStack_ = new QUndoStack(this);
+    connect(undoStack_, &QUndoStack::indexChanged, this, &Tmainform::ShowUndoState);
+    ShowUndoState();
 }
 
 void Tmainform::paintEvent(QPaintEvent*) {
@@ -282,8 +306,75 @@ MaybeError Tmainform::PostRows(Date date, const std::vector<DayPage::Row>& rows,
 }
 
 void Tmainform::RecordDayChanges(const QString& label, std::vector<DayChange> changes) {
-    (void)label;
-    (void)changes;
+    changes = MergeDayChanges(std::move(changes));
+    if (changes.empty()) return;
+    undoStack_->push(new DayStepCommand(label, std::move(changes)));
+}
+
+void Tmainform::RecordPageChange(const QString& label, DayPage before) {
+    RecordDayChanges(label, {DayChange{shownDate_, std::move(before), model_->page()}});
+}
+
+// ---- undo and redo ----
+
+void Tmainform::UndoClick() { RunStep(StepDirection::Back); }
+void Tmainform::RedoClick() { RunStep(StepDirection::Forward); }
+
+void Tmainform::RunStep(StepDirection direction) {
+    const bool back = direction == StepDirection::Back;
+    CommitEdit();  // an edit in progress becomes a step of its own first
+    const int at = back ? undoStack_->index() - 1 : undoStack_->index();
+    if (at < 0 || at >= undoStack_->count()) return;
+    // A copy: nothing that runs meanwhile may take the step away from under the work.
+    const std::vector<DayChange> changes = static_cast<const DayStepCommand*>(undoStack_->command(at))->changes();
+    if (!ApplyStep(changes, direction)) return;
+    // Only a step that was applied moves: a refused or failed one can be tried again.
+    if (back) undoStack_->undo();
+    else undoStack_->redo();
+}
+
+bool Tmainform::ApplyStep(const std::vector<DayChange>& changes, StepDirection direction) {
+    const bool back = direction == StepDirection::Back;
+    const Date day = StepLandingDay(changes, shownDate_);
+    if (day != shownDate_) {
+        ShowPage(day);  // the ordinary day move, which saves the shown page first
+        if (shownDate_ != day) return false;  // the move failed and the user has been told
+    }
+    const StepApplyResult r = ApplyDayChanges(folders_.data, changes, direction, shownDate_, model_->page());
+    if (r.changedElsewhere) {
+        AppDialogs().Tell(this, QStringLiteral("警告"),
+                          FromUtf8(DateLabelText(*r.changedElsewhere)) +
+                              QStringLiteral(" の記入がこの変更のあとでほかのプログラムによって書き換えられているため、") +
+                              (back ? QStringLiteral("元に戻せません。") : QStringLiteral("やり直せません。")),
+                          Dialogs::Icon::Warning);
+        return false;
+    }
+    if (r.error) {
+        QString text = FileErrorText(*r.error);
+        if (r.restoreError)
+            text += QStringLiteral("\n\n書き換えたファイルを元に戻せませんでした。") + FileErrorLines({*r.restoreError});
+        AppDialogs().Tell(this, QStringLiteral("error"), text, Dialogs::Icon::Error);
+        return false;
+    }
+    const auto shown = std::find_if(changes.begin(), changes.end(), [&](const DayChange& c) { return c.date == shownDate_; });
+    const DayPage& page = back ? shown->before : shown->after;
+    // From the step's own page: the page just loaded lacks the rows that were never stored.
+    const auto [row, col] = FirstChangedCell(back ? shown->after : shown->before, page);
+    model_->Reset(page);
+    model_->ShowCategoryPictures();
+    ShowDayTotal();
+    ShowMonthTotal();
+    ShowDateLabel();
+    maingrid_->setCurrentIndex(model_->index(row, col));  // where the change is
+    return true;
+}
+
+void Tmainform::ShowUndoState() {
+    const bool canUndo = undoStack_->canUndo(), canRedo = undoStack_->canRedo();
+    undoAction_->setEnabled(canUndo);
+    redoAction_->setEnabled(canRedo);
+    undoAction_->setText(canUndo ? QStringLiteral("元に戻す: ") + undoStack_->undoText() : QStringLiteral("元に戻す"));
+    redoAction_->setText(canRedo ? QStringLiteral("やり直し: ") + undoStack_->redoText() : QStringLiteral("やり直し"));
 }
 
 void Tmainform::ShowPage(Date newDate) {
@@ -350,7 +441,9 @@ bool Tmainform::CellValidate(int row, int col, const QString& typed) {
         maingrid_->SetRefused();
         return false;
     }
+    DayPage before = model_->page();
     model_->SetCellText(row, col, *bytes);
+    RecordPageChange(EditStepLabel(col), std::move(before));
     ShowDayTotal();
     model_->ShowCategoryPicture(row);
     maingrid_->viewport()->update();
@@ -419,7 +512,9 @@ void Tmainform::N13Click() {
 
 void Tmainform::NewRowClick() {
     CommitEdit();
+    DayPage before = model_->page();
     model_->AppendRow();
+    RecordPageChange(QStringLiteral("行の追加"), std::move(before));
     // Only the new cell is selected, also while Ctrl of Ctrl+N is still held.
     maingrid_->selectionModel()->setCurrentIndex(model_->index(model_->rowCount() - 1, 0),
                                                  QItemSelectionModel::ClearAndSelect);
@@ -447,8 +542,10 @@ void Tmainform::DeleteRowFound(int row) {
         if (ed) ed->hide();
         maingrid_->setFocus();
     }
+    DayPage before = model_->page();
     if (onlyRow) model_->ClearRow(0);
     else model_->RemoveRowAt(row);
+    RecordPageChange(QStringLiteral("行の削除"), std::move(before));
 }
 
 void Tmainform::DeleteRowClick() { DeleteRowFound(maingrid_->LowestSelectedRowOutsideCategory()); }
@@ -475,11 +572,13 @@ void Tmainform::PasteClick() {
         AppDialogs().Tell(this, QStringLiteral("error"), UnencodableTextMessage(), Dialogs::Icon::Error);
         return;
     }
+    DayPage before = model_->page();
     model_->SetCellText(t.row(), t.column(), *bytes);
     // An editor open on the cell shows the pasted text, so ending the edit keeps it.
     if (auto* line = qobject_cast<QLineEdit*>(maingrid_->pageDelegate()->currentEditor());
         line && maingrid_->IsEditing() && maingrid_->currentIndex() == t)
         line->setText(FromCp932(*bytes));
+    RecordPageChange(QStringLiteral("貼り付け"), std::move(before));
 }
 
 // ---- other commands ----

@@ -8,6 +8,7 @@
 #include "core/DayPage.h"
 #include "core/DayPosting.h"
 #include "core/Dates.h"
+#include "core/DaySteps.h"
 #include "core/Folders.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
@@ -17,6 +18,7 @@ class QLabel;
 class QMenu;
 class QAction;
 class QToolButton;
+class QUndoStack;
 class DayPageView;
 class DayPageModel;
 
@@ -91,6 +93,8 @@ public slots:
     void BackupClick();
     void RestoreClick();
     void CalculatorClick();
+    void UndoClick();  // takes the last step back, on its day
+    void RedoClick();  // makes the step taken back again
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -109,6 +113,11 @@ private:
     bool CellValidate(int row, int col, const QString& text);
     void DeleteRowFound(int row);
     bool TellFileError(const MaybeError& err);
+    // Records the change from before to the shown page as one step.
+    void RecordPageChange(const QString& label, DayPage before);
+    void RunStep(StepDirection direction);
+    bool ApplyStep(const std::vector<DayChange>& changes, StepDirection direction);
+    void ShowUndoState();
 
     Folders folders_;
     Settings settings_;
@@ -127,6 +136,9 @@ private:
     QLabel* labelsub_ = nullptr;
     QMenu* mainMenu_ = nullptr;
     QAction* expenseOnlyAction_ = nullptr;
+    QUndoStack* undoStack_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
 };
 
 // The one main window (set while it exists).
