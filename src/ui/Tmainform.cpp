@@ -168,7 +168,11 @@ void Tmainform::BuildControls() {
         b->setGeometry(s.geo);
         if (s.slot) connect(b, &QAbstractButton::clicked, this, s.slot);
     }
-    findChild<QAbstractButton*>(QStringLiteral("SpeedButton8"))->setToolTip(QStringLiteral("グラフ (Ctl+G)"));
+    // The summary button's hint names its short cut; a screen reader still reads its caption.
+    auto* summaryButton = findChild<QAbstractButton*>(QStringLiteral("SpeedButton8"));
+    summaryButton->setToolTip(QStringLiteral("グラフ (Ctl+G)"));
+    summaryButton->setAccessibleName(QStringLiteral("集計"));
+    summaryButton->setAccessibleDescription(summaryButton->toolTip());
     auto* menuButton = findChild<QAbstractButton*>(QStringLiteral("SpeedButton3"));
     menuButton->installEventFilter(this);  // opens the menu where the button is released
     connect(findChild<QAbstractButton*>(QStringLiteral("SpeedButton5")), &QAbstractButton::clicked, this,
