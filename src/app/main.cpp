@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "app/CommandLine.h"
 #include "core/Folders.h"
@@ -35,14 +36,17 @@ int main(int argc, char** argv) {
     SetUpApplication(app);
     Mark("SetUpApplication");
 
-    SingleInstance instance("jlpzreil86");
+    Folders folders = ResolveFolders(QCoreApplication::applicationDirPath().toStdString());
+    // The lock lives in the user folder; the main window reports it when the folder cannot be made.
+    (void)EnsureFolder(folders.user);
+    SingleInstance instance(folders.user);
     if (!instance.Acquired()) {
         AppDialogs().Tell(nullptr, QStringLiteral("error"), QStringLiteral("このプログラムは２重起動出来ません"),
                           Dialogs::Icon::Error);
         return 1;
     }
 
-    Tmainform form(ResolveFolders(QCoreApplication::applicationDirPath().toStdString()));
+    Tmainform form(std::move(folders));
     if (!form.FormCreate()) return 1;
     Mark("FormCreate");
     form.show();

@@ -99,8 +99,8 @@ void CategoryPictures::LoadSlots(Settings& settings, const fs::path& pacsDir, co
 
         // The scratch copies are left for the user to look at; the picture itself is made from the same
         // bytes, so a folder that refuses the write still shows the icon.
-        (void)WriteFileAtomic(userDir / "~temp.tmp", pictureBytes);
-        (void)WriteFileAtomic(userDir / "~tempM.tmp", maskBytes);
+        (void)WriteScratchFile(userDir / "~temp.tmp", pictureBytes);
+        (void)WriteScratchFile(userDir / "~tempM.tmp", maskBytes);
         slots_[s] = ComposeSlotPicture(DecodeIconBmp(pictureBytes), DecodeIconBmp(maskBytes), background_);
     }
 }

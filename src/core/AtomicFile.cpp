@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,19 @@ FileSysCalls gActive = kReal;
 
 std::string PathString(const std::filesystem::path& p) { return p.string(); }
 
+// Twelve letters or digits nobody can guess ahead, so no one can plant a link or a file under the name.
+std::string UnpredictableSuffix() {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device device;
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kChars) - 2);
+    std::string s(12, ' ');
+    for (char& c : s) c = kChars[pick(device)];
+    return s;
+}
+
+// Flags of every temporary file: a new file only, never through a link.
+constexpr int kCreateExclusive = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
 }  // namespace
 
 FileError MakeFileError(const std::string& path, int err) { return FileError{path, std::strerror(err)}; }
@@ -34,14 +48,19 @@ MaybeError WriteFileAtomic(const std::filesystem::path& target, std::string_view
     const std::string targetStr = PathString(target);
     std::filesystem::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    const std::string tmp = PathString(dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid())));
-
-    // Keep the permissions of the file being replaced; new files are private to the user.
+    // Keep the permissions of the file being replaced; new files are private to the user. The temporary
+    // file itself is private until it is complete.
     unsigned mode = 0600;
     struct stat st {};
     if (::stat(targetStr.c_str(), &st) == 0) mode = st.st_mode & 07777;
 
-    int fd = sys.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        tmp = PathString(dir / ("." + target.filename().string() + ".tmp-" + UnpredictableSuffix()));
+        fd = sys.open(tmp.c_str(), kCreateExclusive, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return MakeFileError(targetStr, errno);
 
     auto fail = [&](int err, bool closeFd) -> MaybeError {
@@ -62,6 +81,7 @@ MaybeError WriteFileAtomic(const std::filesystem::path& target, std::string_view
         p += n;
         left -= static_cast<size_t>(n);
     }
+    if (mode != 0600 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail(errno, true);
     if (sys.fsync(fd) != 0) return fail(errno, true);
     if (sys.close(fd) != 0) return fail(errno, false);
     if (sys.rename(tmp.c_str(), targetStr.c_str()) != 0) return fail(errno, false);
@@ -122,4 +142,25 @@ MaybeError CopyFileAtomic(const std::filesystem::path& from, const std::filesyst
     if (r.status == ReadStatus::Missing) return MakeFileError(PathString(from), ENOENT);
     if (r.status == ReadStatus::Failed) return r.error;
     return WriteFileAtomic(to, r.bytes);
+}
+
+MaybeError WriteScratchFile(const std::filesystem::path& path, std::string_view bytes) {
+    const FileSysCalls& sys = gActive;
+    const std::string ps = PathString(path);
+    // unlink removes a link planted under the name, never what it points to.
+    if (::unlink(ps.c_str()) != 0 && errno != ENOENT) return MakeFileError(ps, errno);
+    int fd = sys.open(ps.c_str(), kCreateExclusive, 0600);
+    if (fd < 0) return MakeFileError(ps, errno);
+    for (size_t done = 0; done < bytes.size();) {
+        const long n = sys.write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            RealFileSysCalls().close(fd);
+            return MakeFileError(ps, err);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (sys.close(fd) != 0) return MakeFileError(ps, errno);
+    return std::nullopt;
 }

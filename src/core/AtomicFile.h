@@ -19,10 +19,16 @@ struct FileSysCalls {
 FileSysCalls& ActiveFileSysCalls();
 const FileSysCalls& RealFileSysCalls();
 
-// The one write path for user data: writes a temporary file beside the target, flushes it to disk, renames
+// The one write path for user data: writes a temporary file beside the target (".<name>.tmp-" and twelve
+// unpredictable letters, created exclusively, never through a link, mode 0600), flushes it to disk, renames
 // it over the target and flushes the folder. On failure the old file is untouched, the temporary file is
 // removed, and the error names the target and the reason.
 MaybeError WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes);
+
+// Writes a scratch file whose name is fixed (the search index, the icon scratch files): whatever holds the
+// name is removed without following a link, and the file is created anew, exclusively, mode 0600. Not
+// flushed: nothing is lost when it is cut short.
+MaybeError WriteScratchFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Copies a file byte for byte through the same path.
 MaybeError CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -51,6 +51,15 @@ std::string OneLine(std::string cell) {
     return cell;
 }
 
+// A line that yields no field is dropped by a save only when it holds nothing but blanks and control bytes.
+// A NUL ends the text for every reader, so a line that starts with one yields no field, yet it holds more
+// than that NUL: it is kept as it stands.
+bool OnlyBlanksAndControls(std::string_view line) {
+    for (char c : line)
+        if (static_cast<unsigned char>(c) > 0x20) return false;
+    return true;
+}
+
 }  // namespace
 
 DayPage DayPageFromMonthBytes(std::string_view bytes, Date date) {
@@ -82,7 +91,7 @@ std::vector<std::string> MergeDayIntoLines(std::vector<std::string> lines, Date 
     CommaFields f;
     for (auto& line : lines) {
         f.Split(line, 1);
-        if (f.empty() || f[0] == key) continue;
+        if (f.empty() ? OnlyBlanksAndControls(line) : f[0] == key) continue;
         kept.push_back(std::move(line));
     }
     for (const auto& row : page.Rows()) {

@@ -1,18 +1,13 @@
 #include "core/SingleInstance.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-SingleInstance::SingleInstance(const std::string& name) {
-    std::string dir;
-    if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r) dir = r;
-    else if (const char* t = std::getenv("TMPDIR"); t && *t) dir = t;
-    else dir = "/tmp";
-    const std::string path = dir + "/" + name + ".lock";
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+SingleInstance::SingleInstance(const std::filesystem::path& userDir) {
+    const std::string path = (userDir / "jlpzreil86.lock").string();
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0) {
         // Without a lock file we cannot tell; let the program run rather than lock the user out.
         acquired_ = true;

@@ -1,13 +1,16 @@
 #pragma once
 
-#include <string>
+#include <filesystem>
 
-// Holds an exclusive lock on a file named after the program's mutex name for the life of the process; the
-// kernel releases it when the process ends, even when killed.
+// Holds an exclusive lock on "jlpzreil86.lock" in the user folder for the life of the process; the kernel
+// releases it when the process ends, even when killed. The lock sits beside the data it guards, so two
+// copies on the same data meet there whatever their runtime folders.
 class SingleInstance {
 public:
-    explicit SingleInstance(const std::string& name);  // "jlpzreil86"
+    explicit SingleInstance(const std::filesystem::path& userDir);
     ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
     // False when another running copy holds the lock.
     bool Acquired() const { return acquired_; }
 

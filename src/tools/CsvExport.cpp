@@ -4,6 +4,8 @@
 #include "core/CommaText.h"
 #include "core/Dates.h"
 #include "core/MonthFile.h"
+#include "tools/Backup.h"
+#include "tools/SearchIndex.h"
 
 namespace {
 
@@ -84,4 +86,35 @@ std::string ExportMessage(const AccountingPeriod& period) {
 
 MaybeError WriteExportFile(const std::filesystem::path& target, const std::vector<std::string>& rows) {
     return WriteFileAtomic(target, JoinLines(rows));
+}
+
+std::optional<std::filesystem::path> OwnFileAt(const std::filesystem::path& target,
+                                               const std::filesystem::path& userDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    const fs::path where = ec ? target : resolved;
+    auto sameFile = [&](const fs::path& own) {
+        std::error_code e1, e2;
+        if (fs::equivalent(target, own, e1)) return true;
+        const fs::path ownResolved = fs::weakly_canonical(own, e2);
+        return !e2 && ownResolved == where;
+    };
+    std::vector<fs::path> own;
+    for (const char* name : kRequiredUserFiles) own.push_back(userDir / name);
+    for (const char* name : kOptionalUserFiles) own.push_back(userDir / name);
+    for (const fs::path& p : own)
+        if (sameFile(p)) return p;
+
+    // Every *.csv in the data folder counts as a month file to the search and the backup, existing or not.
+    const fs::path data = fs::weakly_canonical(userDir / "data", ec);
+    if (!ec && where.parent_path() == data && where.has_filename()) {
+        std::string ext = where.extension().string();
+        for (char& c : ext)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (ext == ".csv") return userDir / "data" / where.filename();
+    }
+    for (const fs::path& p : ListCsvFiles(userDir / "data").files)
+        if (sameFile(p)) return p;
+    return std::nullopt;
 }

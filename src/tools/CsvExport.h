@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,12 @@ std::vector<std::string> ConvertExportRows(const std::vector<std::string>& lines
 std::string ExportFileName(const AccountingPeriod& period);
 // The options window's message, "1月分をcsvファイルに書き出します。" for January (UTF-8).
 std::string ExportMessage(const AccountingPeriod& period);
+
+// The program's own file that a write to target would replace: a *.csv file in userDir/data, or one of the
+// stored files of userDir (setting.dat, ini.ini, ...). Links are followed and a second name for the same
+// file is recognised. Nothing when target is none of them.
+std::optional<std::filesystem::path> OwnFileAt(const std::filesystem::path& target,
+                                               const std::filesystem::path& userDir);
 
 // Writes the rows, each followed by CR LF, replacing the target through the atomic write path.
 MaybeError WriteExportFile(const std::filesystem::path& target, const std::vector<std::string>& rows);

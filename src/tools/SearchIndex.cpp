@@ -40,26 +40,6 @@ bool ParseDigits(std::string_view s, int& out) {
     return true;
 }
 
-// Makes path hold exactly bytes. The old content is written over and then cut to length rather than
-// truncated first: the file's pages are reused instead of being freed and allocated again on every opening.
-bool WriteScratchFile(const fs::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    if (ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    return ok;
-}
-
 enum class ReadBack { Same, Changed, Unreadable };
 
 // Reads the index file back and compares it with what was written, a piece at a time.
@@ -318,7 +298,7 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
 
     // The index goes through a scratch file, not user data: a plain write without flushing to disk. When it
     // cannot be written or read back, the lines already in memory are the same lines.
-    const bool written = WriteScratchFile(indexFile, collected.bytes);
+    const bool written = !WriteScratchFile(indexFile, collected.bytes);
     if (written && CompareWithFile(indexFile, collected.bytes) == ReadBack::Changed) {
         // Changed under our feet: take the lines the file holds now.
         ReadResult back = ReadWholeFile(indexFile);
@@ -399,13 +379,9 @@ SearchSession::Outcome SearchSession::FindNext(std::string_view text, const std:
     while (k != std::string_view::npos) {
         std::vector<std::string> fields = SplitCommaText(index_.Line(k));
         const std::string first = fields.empty() ? std::string() : fields[0];
-        if (!IsWholeNumber(first)) {
-            next_ = k;
-            return Outcome::NotMoved;
-        }
-        std::optional<Date> date = HitDate(first);
+        std::optional<Date> date = IsWholeNumber(first) ? HitDate(first) : std::nullopt;
         if (!date) {
-            // No day page can show this line: go on to the next hit.
+            // No day page can show this line (its date is no number or no day): go on to the next hit.
             k = index_.FindFrom(k + 1, text);
             continue;
         }

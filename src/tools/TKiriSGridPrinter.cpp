@@ -280,7 +280,27 @@ bool TKiriSGridPrinter::PrevPage() {
     return !(colPage_ == 1 && rowPage_ == 1);
 }
 
-bool TKiriSGridPrinter::PrintAll(QPainter& job) {
+bool TKiriSGridPrinter::PrintAll(QPainter& job) { return PrintRange(job, 0, 0, 1, true); }
+
+std::vector<int> PrintPageSequence(int pageCount, int from, int to, int copies, bool collate) {
+    int first = 1, last = pageCount;
+    if (from > 0 || to > 0) {
+        first = std::max(1, from > 0 ? from : 1);
+        last = std::min(pageCount, to > 0 ? to : pageCount);
+    }
+    copies = std::max(1, copies);
+    std::vector<int> pages;
+    if (collate) {
+        for (int c = 0; c < copies; ++c)
+            for (int p = first; p <= last; ++p) pages.push_back(p);
+    } else {
+        for (int p = first; p <= last; ++p)
+            for (int c = 0; c < copies; ++c) pages.push_back(p);
+    }
+    return pages;
+}
+
+bool TKiriSGridPrinter::PrintRange(QPainter& job, int from, int to, int copies, bool collate) {
     if (!grid_ || !printer_ || !job.isActive() || job.device() != printer_) return false;
     const int keepCol = colPage_, keepRow = rowPage_;
     bool complete = true;
@@ -290,16 +310,17 @@ bool TKiriSGridPrinter::PrintAll(QPainter& job) {
         canvas_ = &job;
         scaleX_ = scaleY_ = 1;
         surfaceSize_ = QSize(pageWidth_, pageHeight_);
+        const std::vector<int> pages = PrintPageSequence(PageCount(), from, to, copies, collate);
+        if (pages.empty()) complete = false;
         bool first = true;
-        for (int c = 1; c <= colPageCount_ && complete; ++c) {
-            for (int r = 1; r <= rowPageCount_; ++r) {
-                if (!first && !printer_->newPage()) {
-                    complete = false;
-                    break;
-                }
-                first = false;
-                DrawPage(c, r);
+        // Page k is row page (k - 1) % rows + 1 of column band (k - 1) / rows + 1, as PageNumber counts.
+        for (int k : pages) {
+            if (!first && !printer_->newPage()) {
+                complete = false;
+                break;
             }
+            first = false;
+            DrawPage((k - 1) / rowPageCount_ + 1, (k - 1) % rowPageCount_ + 1);
         }
     } catch (const std::exception&) {
         complete = false;

@@ -39,6 +39,10 @@ struct PrintGrid {
 // Prints a PrintGrid on the pages of a printer at the size it has on screen, cut between rows into row pages
 // and between columns into column bands, with the fixed rows and columns repeated on every page; draws any
 // page into a picture for a preview. Owners draw cell contents and page decorations through the events.
+// The page numbers a print job draws, in order (see TKiriSGridPrinter::PrintRange); a range beyond the
+// pages is cut to them.
+std::vector<int> PrintPageSequence(int pageCount, int from, int to, int copies, bool collate);
+
 class TKiriSGridPrinter {
 public:
     using TNotifyEvent = std::function<void(TKiriSGridPrinter& sender)>;
@@ -107,6 +111,9 @@ public:
     // on Printer(). False when the job could not take every page (the pages drawn stay). The preview keeps
     // its current page.
     bool PrintAll(QPainter& job);
+    // The same for pages from to to (1-based, 0 for either end: all pages), copies times, whole sets one
+    // after another when collate, else each page copies times in a row.
+    bool PrintRange(QPainter& job, int from, int to, int copies, bool collate);
 
     // Millimetres as device pixels of the current surface.
     int MmToPixelsX(double mm) const;

@@ -43,10 +43,10 @@ void RunBackup(Tmainform& main) {
     }
     failures.insert(failures.end(), report.failures.begin(), report.failures.end());
     if (!failures.empty()) {
-        // An incomplete copy is never reported as a backup.
+        // An incomplete copy is never reported as a backup, and never left under a backup's name.
         AppDialogs().Tell(&main, QStringLiteral("警告"),
                           QStringLiteral("\"") + PathText(report.target) +
-                              QStringLiteral("\" フォルダへのバックアップは不完全です。次のファイルをコピーできませんでした。") +
+                              QStringLiteral("\" フォルダにバックアップを作成できませんでした。次のファイルをコピーできませんでした。") +
                               FileErrorLines(failures),
                           Dialogs::Icon::Warning);
         return;
@@ -77,11 +77,11 @@ void RunRestore(Tmainform& main) {
                                   FileErrorLines(report.failures),
                               Dialogs::Icon::Warning);
             return;
-        case RestoreStatus::PartlyRestored:
+        case RestoreStatus::Unfinished:
             AppDialogs().Tell(&main, QStringLiteral("error"),
-                              QStringLiteral("バックアップデータの読み込みが途中で失敗し、元に戻せませんでした。"
-                                             "置き換え前のファイルは次のフォルダに残しています。\n") +
-                                  PathText(report.keptFolder) + FileErrorLines(report.failures),
+                              QStringLiteral("バックアップデータの読み込みが途中で失敗し、ここでは元に戻せませんでした。"
+                                             "次の起動時に、読み込み前のデータに戻すか読み込みを完了します。") +
+                                  FileErrorLines(report.failures),
                               Dialogs::Icon::Error);
             // The files on disk no longer match the window's state: end without writing over them.
             main.EndWithoutClosing();
@@ -98,4 +98,34 @@ void RunRestore(Tmainform& main) {
             main.EndWithoutClosing();
             return;
     }
+}
+
+bool FinishRestoreAtStart(Tmainform& main) {
+    RecoveryReport r = FinishInterruptedRestore(main.folders().user);
+    switch (r.outcome) {
+        case InterruptedRestore::None:
+            return true;
+        case InterruptedRestore::Completed:
+            AppDialogs().Tell(&main, kAppTitle,
+                              QStringLiteral("前回のバックアップデータの読み込みは途中で終了していましたが、"
+                                             "最後まで完了しました。データはバックアップの内容になっています。") +
+                                  FileErrorLines(r.failures),
+                              Dialogs::Icon::Information);
+            return true;
+        case InterruptedRestore::Undone:
+            AppDialogs().Tell(&main, kAppTitle,
+                              QStringLiteral("前回のバックアップデータの読み込みは途中で終了していたため、取り消しました。"
+                                             "データは読み込み前のままです。") +
+                                  FileErrorLines(r.failures),
+                              Dialogs::Icon::Information);
+            return true;
+        case InterruptedRestore::Failed:
+            break;
+    }
+    AppDialogs().Tell(&main, QStringLiteral("error"),
+                      QStringLiteral("前回途中で終了したバックアップデータの読み込みを元に戻せませんでした。"
+                                     "データが混ざらないよう、ソフトを終了します。") +
+                          FileErrorLines(r.failures),
+                      Dialogs::Icon::Error);
+    return false;
 }

@@ -37,6 +37,14 @@ void ExportShownMonth(Tmainform& main) {
     const QString target = AppDialogs().SaveFileName(&main, QStringLiteral("名前を付けて保存"), startPath,
                                                      QStringLiteral("CSVファイル(*.csv)"));
     if (target.isEmpty()) return;
+    // An export written over a month file or a settings file would replace the user's data with its rows.
+    if (auto own = OwnFileAt(QFile::encodeName(target).toStdString(), main.folders().user)) {
+        AppDialogs().Tell(&main, QStringLiteral("警告"),
+                          QStringLiteral("\"") + QFile::decodeName(own->string().c_str()) +
+                              QStringLiteral("\" はこのソフトのデータファイルです。書き出し先には別のファイルを指定してください。"),
+                          Dialogs::Icon::Warning);
+        return;
+    }
     if (MaybeError err = WriteExportFile(QFile::encodeName(target).toStdString(), rows)) TellFileError(main, *err);
 }
 

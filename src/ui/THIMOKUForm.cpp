@@ -37,6 +37,25 @@ const char* const kIncome = "収入";
 // Table rows are numbered as in the file; the widget has no row for the header.
 int FileRow(const QModelIndex& index) { return index.row() + 1; }
 
+// Each cell keeps the bytes it was read from and the text they showed as: a cell the user did not edit is
+// written back with those bytes, even when they do not decode or would not encode back the same.
+constexpr int kStoredBytesRole = Qt::UserRole + 1;
+constexpr int kStoredTextRole = Qt::UserRole + 2;
+
+QTableWidgetItem* StoredItem(const std::string& bytes) {
+    auto* it = new QTableWidgetItem(FromCp932(bytes));
+    it->setData(kStoredBytesRole, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    it->setData(kStoredTextRole, it->text());
+    return it;
+}
+
+std::string CellBytes(const QTableWidgetItem* it) {
+    if (!it) return {};
+    const QVariant stored = it->data(kStoredBytesRole);
+    if (stored.isValid() && it->text() == it->data(kStoredTextRole).toString()) return stored.toByteArray().toStdString();
+    return ToCp932(it->text()).value_or(std::string());
+}
+
 }  // namespace
 
 // The table widget: edits only where the row rules allow, Enter steps right, Insert adds a row above.
@@ -213,6 +232,8 @@ THIMOKUForm::THIMOKUForm(QWidget* parent)
     header->setMinimumSectionSize(0);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
+    // A click on a heading selects nothing: a whole column selected would put every row under "選択行削除".
+    header->setSectionsClickable(false);
     header->setFixedHeight(24);
     header->setStyleSheet(
         QStringLiteral(
@@ -281,13 +302,13 @@ bool THIMOKUForm::LoadTable(const std::filesystem::path& settingDat) {
     StringGrid1_->setColumnCount(t.cols);
     StringGrid1_->setRowCount(t.rows - 1);
     for (int c = 0; c < t.cols; ++c) {
-        StringGrid1_->setHorizontalHeaderItem(c, new QTableWidgetItem(FromCp932(t.At(c, 0))));
+        StringGrid1_->setHorizontalHeaderItem(c, StoredItem(t.At(c, 0)));
         StringGrid1_->horizontalHeader()->resizeSection(c, std::max(0, t.widths[static_cast<size_t>(c)]));
     }
     for (int r = 1; r < t.rows; ++r)
         for (int c = 0; c < t.cols; ++c)
             if (!t.At(c, r).empty())
-                StringGrid1_->setItem(r - 1, c, new QTableWidgetItem(FromCp932(t.At(c, r))));
+                StringGrid1_->setItem(r - 1, c, StoredItem(t.At(c, r)));
     return true;
 }
 
@@ -322,7 +343,8 @@ CellTable THIMOKUForm::Table() const {
     t.Resize(StringGrid1_->columnCount(), RowCount());
     for (int c = 0; c < t.cols; ++c) {
         t.widths[static_cast<size_t>(c)] = StringGrid1_->horizontalHeader()->sectionSize(c);
-        for (int r = 0; r < t.rows; ++r) t.At(c, r) = ToCp932(CellText(c, r)).value_or(std::string());
+        t.At(c, 0) = CellBytes(StringGrid1_->horizontalHeaderItem(c));
+        for (int r = 1; r < t.rows; ++r) t.At(c, r) = CellBytes(StringGrid1_->item(r - 1, c));
     }
     return t;
 }
@@ -344,8 +366,29 @@ bool THIMOKUForm::CheckName(int row, const QString& text) {
     return true;
 }
 
+int THIMOKUForm::NameGapRow() const {
+    for (int r = 1; r < RowCount(); ++r) {
+        if (!CellBytes(StringGrid1_->item(r - 1, 1)).empty()) continue;
+        for (int later = r + 1; later < RowCount(); ++later)
+            if (!CellBytes(StringGrid1_->item(later - 1, 1)).empty()) return r;
+        return 0;
+    }
+    return 0;
+}
+
 void THIMOKUForm::Button1Click() {
     StringGrid1_->CommitEdit();
+    // The list is read up to its first empty name: the categories after a gap would drop out of every total.
+    if (const int gap = NameGapRow()) {
+        const QString text =
+            QStringLiteral("%1行目の費目名が空欄です。このまま保存すると、この行より後の費目とその入力は"
+                           "集計などに使われなくなります。保存しますか？")
+                .arg(gap);
+        if (!AppDialogs().AskYesNo(this, QStringLiteral("確認"), text)) {
+            StringGrid1_->setCurrentCell(gap - 1, 1);
+            return;
+        }
+    }
     if (AppDialogs().AskYesNo(this, QStringLiteral("確認"), QStringLiteral("変更を保存しますか"))) {
         if (const MaybeError err = SaveSettingDat(path_, Table())) {
             // The edits stay on screen so that nothing typed is lost; the user may try again or cancel.

@@ -44,6 +44,8 @@ public:
     // False when `text` as the name of `row` equals (ASCII letters folded) the name of any other row or the
     // header; the user is told.
     bool CheckName(int row, const QString& text);
+    // The first category row whose name is empty while a later row has one; 0 when there is none.
+    int NameGapRow() const;
     // Whether a cell can be edited: never the header, not kind and name of the fixed rows.
     static bool CanEdit(int col, int row) { return row > kFixedRows || (row >= 1 && col >= 2); }
 

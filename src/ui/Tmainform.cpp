@@ -95,6 +95,8 @@ bool Tmainform::FormCreate() {
         TellFileError(e);
         return false;
     }
+    // Before anything reads the data (setting.dat too may be aside while a restore is cut short).
+    if (!FinishRestoreAtStart(*this)) return false;
     setFixedSize(800, 600);
     imagemain_ = QImage(800, 600, QImage::Format_RGB32);
     PaintMainSkin(imagemain_);
@@ -279,9 +281,14 @@ bool Tmainform::SavePage() {
     return TellFileError(SaveDayPage(folders_.data, shownDate_, model_->page()));
 }
 
-bool Tmainform::LoadPage() {
+bool Tmainform::LoadPage() { return LoadDay(shownDate_); }
+
+bool Tmainform::LoadDay(Date date) {
     DayPage fresh;
-    if (!TellFileError(LoadDayPage(folders_.data, shownDate_, fresh))) return false;
+    // The date changes only with the page: a failed load leaves both on the day shown, so no later save
+    // can store one day's rows under another date.
+    if (!TellFileError(LoadDayPage(folders_.data, date, fresh))) return false;
+    shownDate_ = date;
     model_->Reset(std::move(fresh));
     model_->ShowCategoryPictures();
     return true;
@@ -384,8 +391,7 @@ void Tmainform::ShowUndoState() {
 void Tmainform::ShowPage(Date newDate) {
     // A page that could not be saved stays on screen, so nothing typed is lost.
     if (!SavePage()) return;
-    shownDate_ = newDate;
-    LoadPage();
+    LoadDay(newDate);
     ShowDayTotal();
     ShowMonthTotal();
     ShowDateLabel();
@@ -473,8 +479,8 @@ void Tmainform::SpeedButton9Click() {
 
 void Tmainform::SpeedButton4Click() {
     if (!SavePage()) return;
-    if (auto chosen = RunCalendar(*this)) shownDate_ = *chosen;
-    LoadPage();
+    const std::optional<Date> chosen = RunCalendar(*this);
+    LoadDay(chosen.value_or(shownDate_));
     ShowDayTotal();
     ShowMonthTotal();
     ShowDateLabel();
@@ -501,7 +507,11 @@ void Tmainform::N9Click() {
     form->exec();
     settings_.closingDay = form->Result();
     settings_.sime15before = form->choiceBox()->currentIndex() == 0;
-    SaveAndReloadPage();
+    if (!SaveAndReloadPage()) {
+        // The page stays unsaved, but the month label follows the new closing day all the same.
+        ShowDayTotal();
+        ShowMonthTotal();
+    }
     ShowDateLabel();
     Refocus();
 }

@@ -46,6 +46,9 @@ public:
     bool SavePage();
     // Loads the shown date's page; a failure is told and the page stays.
     bool LoadPage();
+    // Loads date's page and makes date the shown date; a failure is told, and the shown date and the page
+    // stay as they were.
+    bool LoadDay(Date date);
     // Save, load again, both totals: what reports do before they read the files.
     bool SaveAndReloadPage();
     // Appends whole entries to a day with the day-page rules: the shown day through the page itself (saved at

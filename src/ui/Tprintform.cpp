@@ -208,12 +208,26 @@ void Tprintform::Button3Click() {
     }
     const PageKey before = KeyOf(*printer_);
     if (!AppDialogs().PrintDialog(this, printer_.get())) return;
+    // The dialog's page range and copies are ours to honour; a printer that makes copies itself gets one.
+    int from = 0, to = 0;
+    if (printer_->printRange() == QPrinter::PageRange) {
+        from = printer_->fromPage();
+        to = printer_->toPage();
+    }
+    const int copies = printer_->supportsMultipleCopies() ? 1 : printer_->copyCount();
+    bool printed = false;
     {
         QPainter job;
         if (job.begin(printer_.get())) {
-            gridPrinter_.PrintAll(job);
-            job.end();
+            printed = gridPrinter_.PrintRange(job, from, to, copies, printer_->collateCopies());
+            printed = job.end() && printed;
         }
+    }
+    if (!printed) {
+        const QString where = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName()
+                                                                              : printer_->printerName();
+        AppDialogs().Tell(this, QStringLiteral("error"),
+                          QStringLiteral("印刷できませんでした。\n") + where, Dialogs::Icon::Error);
     }
     // Another printer or paper was chosen: the preview follows it from page 1.
     if (!(KeyOf(*printer_) == before)) ShowPreview();

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -84,6 +85,8 @@ void Tsimeform::DecideClick() {
 }
 
 Tsimeform* simeform(QWidget* parent) {
-    static Tsimeform* form = new Tsimeform(parent);
+    // Owned by its main window: a later main window (a test's) gets its own instead of a dangling one.
+    static QPointer<Tsimeform> form;
+    if (!form || form->parentWidget() != parent) form = new Tsimeform(parent);
     return form;
 }

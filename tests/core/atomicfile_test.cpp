@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/AtomicFile.h"
 #include "core/Folders.h"
+#include "core/StaleTempFiles.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -231,6 +234,119 @@ TEST(ResolveFolders, UsesTheDataHomeThenHomeThenTheProgramFolder) {
     unsetenv("HOME");
     EXPECT_EQ(ResolveFolders("/opt/prog").user, fs::path("/opt/prog"));
     if (home) setenv("HOME", oldHome.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct OpenSeen {
+    std::string path;
+    int flags = 0;
+    unsigned mode = 0;
+    unsigned modeWhileWriting = 0;
+};
+std::vector<OpenSeen> gOpens;
+
+int RecordingOpen(const char* path, int flags, unsigned mode) {
+    gOpens.push_back({path, flags, mode, 0});
+    return RealFileSysCalls().open(path, flags, mode);
+}
+long RecordingWrite(int fd, const void* buf, unsigned long n) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && !gOpens.empty()) gOpens.back().modeWhileWriting = st.st_mode & 07777;
+    return RealFileSysCalls().write(fd, buf, n);
+}
+
+// Every temporary file is new (O_EXCL), never reached through a link (O_NOFOLLOW), private while written,
+// and named so that nobody can plant a link under its name ahead of the write.
+TEST(WriteFileAtomic, TemporaryFileIsExclusivePrivateAndUnpredictable) {
+    TempDir tmp;
+    const fs::path file = tmp.path() / "202405.csv";
+    WriteFileBytes(file, "old\r\n");
+    ::chmod(file.c_str(), 0644);
+    const fs::path victim = tmp.path() / "victim";
+    WriteFileBytes(victim, "victim\r\n");
+    // The names the old scheme would have used: none of them is followed.
+    fs::create_symlink(victim, tmp.path() / (".202405.csv.tmp-" + std::to_string(::getpid())));
+
+    FileSysCalls saved = ActiveFileSysCalls();
+    ActiveFileSysCalls().open = RecordingOpen;
+    ActiveFileSysCalls().write = RecordingWrite;
+    gOpens.clear();
+    ASSERT_FALSE(WriteFileAtomic(file, "first\r\n"));
+    ASSERT_FALSE(WriteFileAtomic(file, "second\r\n"));
+    ActiveFileSysCalls() = saved;
+
+    EXPECT_EQ(ReadFileBytes(file), "second\r\n");
+    EXPECT_EQ(ReadFileBytes(victim), "victim\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);  // the replaced file's mode is kept
+    std::vector<std::string> names;
+    for (const OpenSeen& o : gOpens) {
+        if (o.flags & O_DIRECTORY) continue;
+        const std::string name = fs::path(o.path).filename().string();
+        SCOPED_TRACE(name);
+        ASSERT_EQ(name.rfind(".202405.csv.tmp-", 0), 0u);
+        const std::string suffix = name.substr(std::string(".202405.csv.tmp-").size());
+        EXPECT_EQ(suffix.size(), 12u);
+        for (char c : suffix) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)));
+        EXPECT_EQ(o.flags & (O_CREAT | O_EXCL | O_NOFOLLOW), O_CREAT | O_EXCL | O_NOFOLLOW);
+        EXPECT_EQ(o.mode, 0600u);
+        EXPECT_EQ(o.modeWhileWriting, 0600u);
+        names.push_back(name);
+    }
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[0], names[1]);
+}
+
+// A scratch file of fixed name: a link planted under the name is replaced, never followed, and the file is
+// private.
+TEST(WriteScratchFile, ReplacesALinkInsteadOfFollowingIt) {
+    TempDir tmp;
+    const fs::path victim = tmp.path() / "victim";
+    WriteFileBytes(victim, "victim\r\n");
+    const fs::path scratch = tmp.path() / "~searchindex.tmp";
+    fs::create_symlink(victim, scratch);
+    ASSERT_FALSE(WriteScratchFile(scratch, "index\r\n"));
+    EXPECT_EQ(ReadFileBytes(victim), "victim\r\n");
+    EXPECT_FALSE(fs::is_symlink(scratch));
+    EXPECT_EQ(ReadFileBytes(scratch), "index\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(scratch.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // An old file with wider rights is replaced by a private one.
+    ::chmod(scratch.c_str(), 0644);
+    ASSERT_FALSE(WriteScratchFile(scratch, "again\r\n"));
+    ASSERT_EQ(::stat(scratch.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadFileBytes(scratch), "again\r\n");
+}
+
+// What a kill leaves of the atomic write is found and removed at the next start; other files stay.
+TEST(RemoveStaleTempFiles, FindsTheTemporaryFilesOfTheWritePath) {
+    TempDir tmp;
+    WriteFileBytes(tmp.path() / "202405.csv", "kept\r\n");
+    WriteFileBytes(tmp.path() / "~searchindex.tmp", "kept\r\n");
+    // A failed write removes its own file; keep a copy under its name, as a kill before the rename would.
+    FileSysCalls saved = ActiveFileSysCalls();
+    gOpens.clear();
+    ActiveFileSysCalls().open = RecordingOpen;
+    ActiveFileSysCalls().rename = [](const char* from, const char*) {
+        fs::copy_file(from, std::string(from) + "-");
+        errno = EIO;
+        return -1;
+    };
+    EXPECT_TRUE(WriteFileAtomic(tmp.path() / "202406.csv", "lost\r\n"));
+    ActiveFileSysCalls() = saved;
+    const std::string left = gOpens.at(0).path + "-";
+    ASSERT_TRUE(fs::exists(left));
+    RemoveStaleTempFiles(tmp.path());
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(tmp.path() / "202405.csv"));
+    EXPECT_TRUE(fs::exists(tmp.path() / "~searchindex.tmp"));
 }
 
 }  // namespace

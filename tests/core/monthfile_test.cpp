@@ -235,6 +235,45 @@ TEST(MergeDayIntoLines, RemovesTheDayAndLinesWithoutFieldsWhereverTheyStand) {
               (std::vector<std::string>{"20240519,a,b,2,", "2024x520,a,b,4,", "20240520,x,,5,"}));
 }
 
+// Lines of other days go back exactly as read, whatever bytes they hold; a save removes only the saved day's
+// lines and lines that yield no field and hold nothing but blanks and control bytes.
+TEST(MergeDayIntoLines, OddLinesAreKeptByteForByteOrDroppedByTheSaveRule) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string line;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"empty", "", false},
+        {"blanks and tabs", " \t ", false},
+        {"only NULs", "\0\0"s, false},
+        {"NUL then blanks", "\0 \x01\x1f"s, false},
+        {"a NUL first, then another day's entry", "\0"s + "20240519,a,b,1,", true},
+        {"a NUL first, then the saved day's entry", "\0"s + "20240520,a,b,1,", true},
+        {"a NUL inside another day's memo", "20240519,a,b,1,m\0x"s, true},
+        {"a NUL right after the saved day's date", "20240520\0,a,b,1,"s, false},
+        {"an unterminated quote", "20240519,\"a,b,1,", true},
+        {"an unterminated quote on the saved day", "\"20240520,a", true},
+        {"bytes that are not CP932", "20240519,\x81\xff\xa0,\x80,1,\xfd", true},
+        {"a lone lead byte at the end", "20240519,a,b,1,\x82", true},
+        {"control bytes around another day", "\x01 20240519,a,b,1,\x7f", true},
+        {"the saved day quoted", "\"20240520\",c,d,3,", false},
+        {"the saved day after blanks", "  20240520,c,d,3,", false},
+        {"a date that is no number", "2024x520,a,b,4,", true},
+        {"the saved day with more than five fields", "20240520,a,b,1,m,x,y", false},
+    };
+    DayPage page = PageOf({{"x", "", "5", ""}});
+    for (const Case& c : cases) {
+        const std::vector<std::string> old = {"20240518,a,b,0,", c.line, "20240521,a,b,9,"};
+        std::vector<std::string> want = {"20240518,a,b,0,"};
+        if (c.kept) want.push_back(c.line);
+        want.push_back("20240521,a,b,9,");
+        want.push_back("20240520,x,,5,");
+        EXPECT_EQ(MergeDayIntoLines(old, kMay20, page), want) << c.what;
+    }
+}
+
 // A month file that is there but cannot be read must be reported, and never replaced by a file holding
 // only the saved day.
 TEST(MonthFile, UnreadableFileIsReportedAndNotOverwritten) {

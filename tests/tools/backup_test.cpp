@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/AtomicFile.h"
+#include "core/SmallDisk.h"
 #include "support/TestEnv.h"
 #include "tools/Backup.h"
 
@@ -145,21 +146,48 @@ TEST(BackupTest, PlaceWhereNoFolderCanBeMadeIsRefused) {
     EXPECT_EQ(ReadFileBytes(tmp.path() / "a file"), "x");
 }
 
-TEST(BackupTest, FailedCopyIsNamedAndTheOtherFilesAreStillCopied) {
+// A backup is whole or absent: a copy that fails leaves no folder under the backup's name and nothing of
+// the attempt beside it.
+TEST(BackupTest, FailedCopyIsNamedAndLeavesNoBackupFolder) {
     TempDir tmp;
     const fs::path user = tmp.path() / "user";
     MakeUserFolder(user);
+    const fs::path chosen = tmp.path() / "chosen";
+    fs::create_directories(chosen);
     FaultGuard guard;
     Faults::failWriteAt = 2;  // files are copied in name order: 200901.csv, 200902.csv, ini.ini, setting.dat
 
-    BackupReport r = MakeBackup(user, tmp.path(), At(2009, 1, 5, 13, 45, 2));
+    BackupReport r = MakeBackup(user, chosen, At(2009, 1, 5, 13, 45, 2));
+    EXPECT_TRUE(r.folderCreated);
     ASSERT_EQ(r.failures.size(), 1u);
     EXPECT_EQ(r.failures[0].path, (r.target / "data" / "200902.csv").string());
     EXPECT_FALSE(r.failures[0].reason.empty());
-    EXPECT_FALSE(fs::exists(r.target / "data" / "200902.csv"));
-    EXPECT_EQ(ReadFileBytes(r.target / "data" / "200901.csv"), kJan);
-    EXPECT_TRUE(fs::exists(r.target / "ini.ini"));
-    EXPECT_TRUE(fs::exists(r.target / "setting.dat"));
+    EXPECT_FALSE(fs::exists(r.target));
+    EXPECT_TRUE(fs::is_empty(chosen));
+}
+
+// The user folder's other stored files travel with a backup when present; a restore brings back each one
+// the backup holds and leaves alone each one it lacks (a backup made before the file existed).
+TEST(BackupTest, OptionalUserFilesAreCopiedWhenPresentAndRestoredOnlyWhenTheBackupHasThem) {
+    TempDir tmp;
+    const fs::path user = tmp.path() / "user";
+    MakeUserFolder(user);
+    WriteFileBytes(user / "budget.csv", "budget then\r\n");
+    WriteFileBytes(user / "importmap.csv", "map then\r\n");
+    BackupReport r = MakeBackup(user, tmp.path(), At(2009, 1, 5, 13, 45, 2));
+    ASSERT_TRUE(r.failures.empty());
+    EXPECT_EQ(ReadFileBytes(r.target / "budget.csv"), "budget then\r\n");
+    EXPECT_EQ(ReadFileBytes(r.target / "importmap.csv"), "map then\r\n");
+    EXPECT_FALSE(fs::exists(r.target / "fixedcost.csv"));
+
+    fs::remove(r.target / "importmap.csv");  // as if the backup were older than the remembered mappings
+    WriteFileBytes(user / "budget.csv", "budget now\r\n");
+    WriteFileBytes(user / "importmap.csv", "map now\r\n");
+    WriteFileBytes(user / "fixedcost.csv", "fixed now\r\n");
+    ASSERT_EQ(RestoreBackup(r.target, user).status, RestoreStatus::Restored);
+    EXPECT_EQ(ReadFileBytes(user / "budget.csv"), "budget then\r\n");
+    EXPECT_EQ(ReadFileBytes(user / "importmap.csv"), "map now\r\n");
+    EXPECT_EQ(ReadFileBytes(user / "fixedcost.csv"), "fixed now\r\n");
 }
 
 class RestoreTest : public ::testing::Test {
@@ -259,36 +287,86 @@ TEST_F(RestoreTest, AnySingleFailureLeavesTheCurrentDataAsItWas) {
     }
 }
 
-// When the undo fails too, no file of either side is lost: the replaced ones wait in the kept folder.
-TEST_F(RestoreTest, FailedUndoKeepsTheReplacedFiles) {
+// When the undo fails too, the journal stays and the next start puts every file from before back.
+TEST_F(RestoreTest, FailedUndoIsFinishedAtTheNextStart) {
     const Tree before = Snapshot(user());
-    int partly = 0;
+    int unfinished = 0;
     for (int k = 1; k < 100; ++k) {
         SCOPED_TRACE("renames fail from " + std::to_string(k));
         fs::remove_all(user());
         MakeUserFolder(user());
-        FaultGuard guard;
-        Faults::failRenameAt = k;
-        Faults::failLaterRenames = true;
-
-        RestoreReport r = RestoreBackup(backup(), user());
-        if (Faults::renames < k) break;
+        RestoreReport r;
+        {
+            FaultGuard guard;
+            Faults::failRenameAt = k;
+            Faults::failLaterRenames = true;
+            r = RestoreBackup(backup(), user());
+            if (Faults::renames < k) break;
+        }
         if (r.status == RestoreStatus::Unchanged) {
             EXPECT_EQ(Snapshot(user()), before);
             continue;
         }
-        ASSERT_EQ(r.status, RestoreStatus::PartlyRestored);
-        ++partly;
-        ASSERT_FALSE(r.keptFolder.empty());
-        for (const char* f : {"data/200901.csv", "data/200902.csv", "ini.ini", "setting.dat"}) {
-            const fs::path rel(f);
-            const fs::path inPlace = user() / rel;
-            const fs::path kept = r.keptFolder / rel.filename();
-            const bool original = fs::exists(inPlace) && ReadFileBytes(inPlace) == before.at(f);
-            EXPECT_TRUE(original || ReadFileBytes(kept) == before.at(f)) << f;
-        }
+        ASSERT_EQ(r.status, RestoreStatus::Unfinished);
+        ++unfinished;
+        EXPECT_FALSE(r.failures.empty());
+        RecoveryReport rec = FinishInterruptedRestore(user());
+        EXPECT_EQ(rec.outcome, InterruptedRestore::Undone);
+        EXPECT_EQ(Snapshot(user()), before);
+        EXPECT_EQ(FinishInterruptedRestore(user()).outcome, InterruptedRestore::None);
     }
-    EXPECT_GT(partly, 0);
+    EXPECT_GT(unfinished, 0);
+}
+
+// The month files may live on another file system through a link: the staging sits beside them, so the
+// swap is still made of renames.
+TEST_F(RestoreTest, DataFolderLinkedToAnotherFileSystem) {
+    SmallDisk disk(256);
+    if (!disk.Ready()) GTEST_SKIP() << disk.WhyNot();
+    fs::copy(user() / "data", disk.path() / "data", fs::copy_options::recursive);
+    fs::remove_all(user() / "data");
+    fs::create_directory_symlink(disk.path() / "data", user() / "data");
+    ASSERT_EQ(RestoreBackup(backup(), user()).status, RestoreStatus::Restored);
+    EXPECT_TRUE(fs::is_symlink(user() / "data"));
+    EXPECT_EQ(ReadFileBytes(user() / "data" / "200812.csv"), ReadFileBytes(backup() / "data" / "200812.csv"));
+    EXPECT_FALSE(fs::exists(user() / "data" / "200902.csv"));
+    EXPECT_TRUE(fs::exists(user() / "data" / "notes.txt"));
+    EXPECT_EQ(ReadFileBytes(user() / "setting.dat"), ReadFileBytes(backup() / "setting.dat"));
+}
+
+// A full disk: a backup that does not fit leaves no backup folder; a restore that does not fit changes
+// nothing; both succeed once there is room.
+TEST(FullDisk, BackupAndRestoreAreWholeOrNothing) {
+    SmallDisk disk(1024);
+    if (!disk.Ready()) GTEST_SKIP() << disk.WhyNot();
+    const fs::path user = disk.path() / "user";
+    MakeUserFolder(user);
+    WriteFileBytes(user / "data" / "200903.csv", std::string(60 * 1024, 'x'));
+    const fs::path chosen = disk.path() / "chosen";
+    fs::create_directories(chosen);
+    WriteFileBytes(disk.path() / "backup" / "data" / "200812.csv", std::string(60 * 1024, 'b'));
+    WriteFileBytes(disk.path() / "backup" / "ini.ini", "[setting]\r\n");
+    WriteFileBytes(disk.path() / "backup" / "setting.dat", "b");
+    ASSERT_GT(disk.FillUp(), 0);
+    ASSERT_TRUE(disk.Free(20 * 1024));
+    const Tree before = Snapshot(user);
+
+    BackupReport b = MakeBackup(user, chosen, At(2009, 1, 5, 13, 45, 2));
+    EXPECT_FALSE(b.failures.empty());
+    EXPECT_FALSE(fs::exists(b.target));
+    EXPECT_TRUE(fs::is_empty(chosen));
+
+    RestoreReport r = RestoreBackup(disk.path() / "backup", user);
+    EXPECT_EQ(r.status, RestoreStatus::Unchanged);
+    EXPECT_FALSE(r.failures.empty());
+    EXPECT_EQ(Snapshot(user), before);
+
+    ASSERT_TRUE(disk.Free(1024 * 1024));
+    b = MakeBackup(user, chosen, At(2009, 1, 5, 13, 45, 2));
+    EXPECT_TRUE(b.failures.empty());
+    EXPECT_EQ(ReadFileBytes(b.target / "data" / "200903.csv"), std::string(60 * 1024, 'x'));
+    EXPECT_EQ(RestoreBackup(disk.path() / "backup", user).status, RestoreStatus::Restored);
+    EXPECT_EQ(ReadFileBytes(user / "data" / "200812.csv"), std::string(60 * 1024, 'b'));
 }
 
 }  // namespace

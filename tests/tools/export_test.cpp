@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,53 @@ TEST(ExportFileTest, WritesCp932WithCrLfAndKeepsTheOldFileOnFailure) {
     ASSERT_TRUE(err);
     EXPECT_EQ(err->path, target.string());
     EXPECT_EQ(ReadFileBytes(target), "old");
+}
+
+}  // namespace
+
+namespace {
+
+// The export never writes over the program's own files, whatever name, link or path leads to them.
+TEST(ExportTarget, OwnFilesAreRecognisedThroughLinksAndOtherNames) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path user = dir.path() / "user";
+    const fs::path data = user / "data";
+    fs::create_directories(data);
+    const fs::path month = data / "200901.csv";
+    WriteFileBytes(month, "20090105,a,b,1,\r\n");
+    WriteFileBytes(user / "setting.dat", "s");
+    WriteFileBytes(user / "ini.ini", "i");
+    WriteFileBytes(user / "budget.csv", "b");
+    const fs::path elsewhere = dir.path() / "out";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(month, elsewhere / "link.csv");
+    fs::create_hard_link(month, elsewhere / "hard.csv");
+    fs::create_symlink(user / "setting.dat", elsewhere / "setting-link.csv");
+    fs::create_directory_symlink(data, elsewhere / "datalink");
+
+    struct Case {
+        fs::path target;
+        std::optional<fs::path> own;
+    };
+    const Case cases[] = {
+        {month, month},
+        {data / ".." / "data" / "200901.csv", month},
+        {elsewhere / "link.csv", month},
+        {elsewhere / "hard.csv", month},
+        {elsewhere / "datalink" / "200902.csv", data / "200902.csv"},  // a month not stored yet
+        {data / "notes.CSV", data / "notes.CSV"},
+        {elsewhere / "setting-link.csv", user / "setting.dat"},
+        {user / "setting.dat", user / "setting.dat"},
+        {user / "ini.ini", user / "ini.ini"},
+        {user / "budget.csv", user / "budget.csv"},
+        {user / "fixedcost.csv", user / "fixedcost.csv"},
+        {user / "importmap.csv", user / "importmap.csv"},
+        {user / "200901.csv", std::nullopt},
+        {elsewhere / "200901.csv", std::nullopt},
+        {data / "200901.txt", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OwnFileAt(c.target, user), c.own) << c.target;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/TestEnv.h"
 #include "tools/Backup.h"
 #include "tools/CsvExport.h"
+#include "tools/SearchIndex.h"
 
 namespace fs = std::filesystem;
 using namespace fault_tests;
@@ -71,12 +72,14 @@ TEST(FaultInjectionTools, ExportKeepsTheOldFileOrTheWholeNewOne) {
     std::cout << "[ fault points ] CSV export: " << total << "\n";
 }
 
-// Every copy of a backup, into a new backup folder and into one of the same second that holds older copies.
-TEST(FaultInjectionTools, BackupCopiesAreWholeAndEveryFailureIsReported) {
+// Every write of a backup, into a new backup folder and over one of the same second: a failure is reported,
+// and the chosen folder holds what it held before or, when only the final flush failed, the whole new backup.
+TEST(FaultInjectionTools, BackupIsWholeOrAbsentAndEveryFailureIsReported) {
     int tried = 0;
     for (bool sameSecond : {false, true}) {
         auto setup = [&](const fs::path& root) {
             LayUserFolder(root / "user", "now");
+            WriteFileBytes(root / "user" / "budget.csv", "budget\r\n");
             fs::create_directories(root / "chosen");
             if (sameSecond) LayUserFolder(root / "chosen" / BackupFolderName(Stamp()), "earlier");
         };
@@ -93,7 +96,8 @@ TEST(FaultInjectionTools, BackupCopiesAreWholeAndEveryFailureIsReported) {
             counts = inj.Counts();
             after = SnapshotTree(dir.path());
         }
-        ASSERT_EQ(counts[static_cast<int>(SysCall::Rename)], 4);
+        // Five copies, then the final name (a same-second backup is swapped out by another call).
+        ASSERT_EQ(counts[static_cast<int>(SysCall::Rename)], sameSecond ? 5 : 6);
 
         for (const FaultPoint& p : AllFaultPoints(counts)) {
             const std::string where = (sameSecond ? "same second " : "new folder ") + p.Name();
@@ -107,46 +111,37 @@ TEST(FaultInjectionTools, BackupCopiesAreWholeAndEveryFailureIsReported) {
                 ASSERT_TRUE(inj.Fired()) << where;
             }
             ++tried;
-            ASSERT_FALSE(r.failures.empty()) << where << ": a failed copy was reported as success";
-            std::set<std::string> failed;
+            ASSERT_FALSE(r.failures.empty()) << where << ": a failed backup was reported as success";
             for (const FileError& f : r.failures) {
                 EXPECT_EQ(f.reason, ReasonOf(p.err)) << where;
                 EXPECT_EQ(f.path.rfind(r.target.string(), 0), 0u) << where << ": " << f.path;
-                failed.insert(Relative(f.path, dir.path()));
-            }
-            if (!p.persistent) {
-                EXPECT_EQ(r.failures.size(), 1u) << where;
             }
             const auto now = SnapshotTree(dir.path());
             EXPECT_TRUE(LeftoverTemporaries(now).empty()) << where;
             EXPECT_EQ(Under(now, "user/"), Under(before, "user/")) << where << ": the data itself changed";
-            // A copy that failed left the older copy (or none) or, failing after its rename, the whole new one.
-            for (const auto& [name, bytes] : Under(after, "chosen/")) {
-                auto old = before.find(name);
-                auto it = now.find(name);
-                if (!failed.count(name)) {
-                    ASSERT_NE(it, now.end()) << where << ": " << name;
-                    EXPECT_TRUE(it->second == bytes) << where << ": " << name;
-                } else if (it == now.end()) {
-                    EXPECT_EQ(old, before.end()) << where << ": " << name << " lost its older copy";
-                } else {
-                    EXPECT_TRUE(it->second == bytes || (old != before.end() && it->second == old->second))
-                        << where << ": " << name << " is torn";
-                }
+            const auto chosen = Under(now, "chosen/");
+            EXPECT_TRUE(chosen == Under(before, "chosen/") || chosen == Under(after, "chosen/"))
+                << where << ": a partial backup carries the backup's name";
+            // Only the chosen folder's flush comes after the final name.
+            if (chosen != Under(before, "chosen/")) {
+                EXPECT_TRUE(p.call == SysCall::FsyncDir || p.call == SysCall::Open || p.call == SysCall::Close)
+                    << where;
             }
         }
     }
-    std::cout << "[ fault points ] backup copies: " << tried << "\n";
+    std::cout << "[ fault points ] backup: " << tried << "\n";
 }
 
-// The restore: after any fault the data is as it was (Unchanged), or every replaced file is kept aside
-// (PartlyRestored), or the backup is wholly in place; never a loss, never a leftover staging folder.
+// The restore: after any fault the data is as it was (Unchanged), or wholly the backup's (Restored), or the
+// journal stays (Unfinished) and the next start puts the data from before back; never a mix, never a loss.
 TEST(FaultInjectionTools, RestoreNeverLosesTheCurrentData) {
     auto setup = [](const fs::path& root) {
         LayUserFolder(root / "user", "current");
         WriteFileBytes(root / "user" / "data" / "202405.csv", "20240501,only,,1,\r\n");
+        WriteFileBytes(root / "user" / "importmap.csv", "map current\r\n");
         LayUserFolder(root / "backup", "backup");
         WriteFileBytes(root / "backup" / "data" / "202403.csv", "20240301,b,,3,\r\n");
+        WriteFileBytes(root / "backup" / "importmap.csv", "map backup\r\n");
     };
     std::map<std::string, std::string> before, after;
     std::array<int, kSysCallKinds> counts{};
@@ -162,7 +157,7 @@ TEST(FaultInjectionTools, RestoreNeverLosesTheCurrentData) {
     }
     const auto userBefore = Under(before, "user/");
 
-    int tried = 0, unchanged = 0, partly = 0, restored = 0, silentFlushFaults = 0;
+    int tried = 0, unchanged = 0, unfinished = 0, restored = 0;
     for (const FaultPoint& p : AllFaultPoints(counts)) {
         TempDir dir;
         setup(dir.path());
@@ -174,60 +169,95 @@ TEST(FaultInjectionTools, RestoreNeverLosesTheCurrentData) {
             ASSERT_TRUE(inj.Fired()) << p.Name();
         }
         ++tried;
-        const auto now = SnapshotTree(dir.path());
-        EXPECT_TRUE(LeftoverTemporaries(now).empty()) << p.Name();
-        EXPECT_EQ(Under(now, "backup/"), Under(before, "backup/")) << p.Name();
-        EXPECT_FALSE(fs::exists(dir.path() / "user" / "~restore.tmp")) << p.Name();
+        EXPECT_EQ(Under(SnapshotTree(dir.path()), "backup/"), Under(before, "backup/")) << p.Name();
         for (const FileError& f : r.failures) EXPECT_EQ(f.reason, ReasonOf(p.err)) << p.Name();
         switch (r.status) {
             case RestoreStatus::Unchanged:
                 ++unchanged;
                 EXPECT_FALSE(r.failures.empty()) << p.Name();
-                EXPECT_EQ(Under(now, "user/"), userBefore) << p.Name();
+                EXPECT_EQ(Under(SnapshotTree(dir.path()), "user/"), userBefore) << p.Name();
                 break;
-            case RestoreStatus::PartlyRestored: {
-                ++partly;
+            case RestoreStatus::Unfinished: {
+                ++unfinished;
                 EXPECT_FALSE(r.failures.empty()) << p.Name();
-                const std::string kept = Relative(r.keptFolder.string(), dir.path()) + "/";
-                for (const auto& [name, bytes] : userBefore) {
-                    // name is "user/data/x.csv" or "user/ini.ini"; aside it is "<kept>/x.csv" or "<kept>/ini.ini".
-                    const std::string aside = kept + fs::path(name).filename().string();
-                    const bool inPlace = now.count(name) && now.at(name) == bytes;
-                    const bool keptAside = now.count(aside) && now.at(aside) == bytes;
-                    EXPECT_TRUE(inPlace || keptAside) << p.Name() << ": " << name << " is lost";
-                }
+                EXPECT_TRUE(fs::exists(dir.path() / "user" / "~restore.journal")) << p.Name();
+                // Undone, or completed when the files were all in place and only the journal's last stage
+                // could not be written.
+                RecoveryReport rec = FinishInterruptedRestore(dir.path() / "user");
+                ASSERT_NE(rec.outcome, InterruptedRestore::Failed) << p.Name();
+                EXPECT_EQ(Under(SnapshotTree(dir.path()), "user/"),
+                          rec.outcome == InterruptedRestore::Completed ? Under(after, "user/") : userBefore)
+                    << p.Name();
                 break;
             }
             case RestoreStatus::Restored:
                 ++restored;
-                EXPECT_EQ(Under(now, "user/"), Under(after, "user/")) << p.Name();
-                // Only the closing folder flushes come after the last rename; the restore treats them as best
-                // effort, so these faults pass unreported (pinned by the disabled test below).
-                if (r.failures.empty()) ++silentFlushFaults;
+                EXPECT_EQ(Under(SnapshotTree(dir.path()), "user/"), Under(after, "user/")) << p.Name();
+                // Only the user folder's last flush, after the journal is gone, comes after the swap (a folder's
+                // close is not worth a message).
+                if (p.call != SysCall::Close) EXPECT_FALSE(r.failures.empty()) << p.Name();
                 EXPECT_NE(p.call, SysCall::Rename) << p.Name();
                 break;
             case RestoreStatus::NotABackup:
                 ADD_FAILURE() << p.Name() << ": the backup was not recognised";
                 break;
         }
+        EXPECT_TRUE(LeftoverTemporaries(SnapshotTree(dir.path())).empty()) << p.Name();
+        EXPECT_FALSE(fs::exists(dir.path() / "user" / "~restore.journal")) << p.Name();
     }
-    std::cout << "[ fault points ] restore: " << tried << " (unchanged " << unchanged << ", partly restored with "
-              << "the old files kept " << partly << ", restored " << restored << ", folder flush faults not reported "
-              << silentFlushFaults << ")\n";
+    std::cout << "[ fault points ] restore: " << tried << " (unchanged " << unchanged << ", unfinished and undone "
+              << "at the next start " << unfinished << ", restored " << restored << ")\n";
 }
 
-// A folder flush that fails after the renames means the restored files may not survive a power cut: the
-// user should hear of it. Enable once the restore reports its folder flushes.
+// A folder flush that fails means the files may not survive a power cut: the user hears of it.
 TEST(FaultInjectionTools, RestoreReportsAFailedFolderFlush) {
     TempDir dir;
     LayUserFolder(dir.path() / "user", "current");
     LayUserFolder(dir.path() / "backup", "backup");
     FaultInjector inj;
-    // The four staged copies flush their folder once each; the fifth flush is the data folder's after the swap.
     inj.Arm({SysCall::FsyncDir, 5, true, EIO});
     RestoreReport r = RestoreBackup(dir.path() / "backup", dir.path() / "user");
     EXPECT_TRUE(inj.Fired());
     EXPECT_FALSE(r.failures.empty());
+}
+
+// The search index file is a scratch file: any fault while it is created or written loses no line of the
+// index, leaks no descriptor and follows no link.
+TEST(FaultInjectionTools, SearchIndexFileFaultsLoseNoLine) {
+    auto setup = [](const fs::path& root) {
+        WriteFileBytes(root / "data" / "200901.csv", "20090105,a,,1,\r\n20090102,b,,2,\r\n");
+        WriteFileBytes(root / "victim", "victim");
+        fs::create_symlink(root / "victim", root / "~searchindex.tmp");
+    };
+    std::array<int, kSysCallKinds> counts{};
+    {
+        TempDir dir;
+        setup(dir.path());
+        FaultInjector inj;
+        SearchIndex index;
+        EXPECT_TRUE(index.Build(dir.path() / "data", dir.path() / "~searchindex.tmp").empty());
+        counts = inj.Counts();
+    }
+    ASSERT_GT(counts[static_cast<int>(SysCall::Write)], 0);
+    int tried = 0;
+    for (const FaultPoint& p : AllFaultPoints(counts)) {
+        TempDir dir;
+        setup(dir.path());
+        const int fds = OpenDescriptorCount();
+        SearchIndex index;
+        {
+            FaultInjector inj;
+            inj.Arm(p);
+            index.Build(dir.path() / "data", dir.path() / "~searchindex.tmp");
+            ASSERT_TRUE(inj.Fired()) << p.Name();
+        }
+        ++tried;
+        ASSERT_EQ(index.Size(), 2u) << p.Name();
+        EXPECT_EQ(index.Line(0), "20090102,b,,2,") << p.Name();
+        EXPECT_EQ(OpenDescriptorCount(), fds) << p.Name();
+        EXPECT_EQ(ReadFileBytes(dir.path() / "victim"), "victim") << p.Name();
+    }
+    std::cout << "[ fault points ] search index file: " << tried << "\n";
 }
 
 // A real full disk and a read-only folder for the export: refused with the system's reason, nothing changes.

@@ -206,18 +206,16 @@ TEST_F(SearchTest, NotFoundLeavesThePositionWhereItWas) {
     EXPECT_EQ(moves_.size(), 2u);
 }
 
-TEST_F(SearchTest, HitThatCannotBeShownKeepsOrSkipsItsPosition) {
-    WriteLines(data() / "200902.csv", {"123456abc,食費,謎,1,", "20090231,食費,謎,1,", "20090301,食費,謎,1,"});
+// A hit no day page can show is passed over: a date field that is no number as much as 31 February. Neither
+// stops the later find-next.
+TEST_F(SearchTest, HitsThatCannotBeShownArePassedOver) {
+    WriteLines(data() / "200902.csv", {"123456abc,食費,謎,1,", "20090231,食費,謎,1,", "20090301,食費,謎,1,",
+                                       "20090301x,食費,謎,2,", "20090302,食費,謎,2,"});
     session_.Open(data(), indexFile());
-    // The line sorts first and its date field is no number: nothing moves, and the next try finds it again.
-    EXPECT_EQ(Find("謎"), SearchSession::Outcome::NotMoved);
-    EXPECT_EQ(Find("謎"), SearchSession::Outcome::NotMoved);
-    EXPECT_EQ(session_.NextPosition(), 0u);
-    EXPECT_TRUE(moves_.empty());
-
-    // 31 February is passed over; the next real day is shown.
-    EXPECT_EQ(Find("1,食費,謎"), SearchSession::Outcome::Moved);
-    EXPECT_EQ(moves_, std::vector<Date>{MakeDate(2009, 3, 1)});
+    EXPECT_EQ(Find("謎"), SearchSession::Outcome::Moved);
+    EXPECT_EQ(Find("謎"), SearchSession::Outcome::Moved);
+    EXPECT_EQ(Find("謎"), SearchSession::Outcome::NotFound);
+    EXPECT_EQ(moves_, (std::vector<Date>{MakeDate(2009, 3, 1), MakeDate(2009, 3, 2)}));
 }
 
 TEST_F(SearchTest, AWindowThatDidNotMoveGetsTheSameHitAgain) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "categories/CategoryList.h"
@@ -378,6 +379,82 @@ TEST_F(HimokuTest, DeleteRemovesExactlyTheSelectedRowsAndRefusesFixedOnes) {
         for (std::size_t i = 1; i < dialogs.shown.size(); ++i)
             EXPECT_EQ(dialogs.shown[i].caption, QStringLiteral("警告"));
     }
+}
+
+// A click on a column heading selects nothing, so "選択行削除" afterwards cannot reach every added row.
+TEST_F(HimokuTest, HeadingClickSelectsNoColumn) {
+    Open(MakeTable(6));
+    const QStringList before = Names();
+    grid()->clearSelection();
+    QHeaderView* header = grid()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(1) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    EXPECT_TRUE(grid()->selectionModel()->selectedIndexes().isEmpty());
+    dialogs.Answer(QMessageBox::Ok);
+    form.DeleteButton()->click();
+    EXPECT_EQ(Names(), before);
+}
+
+// Cells nobody edited go back to the file byte for byte: bytes that do not decode, and codes whose round trip
+// through Unicode would give other bytes (NEC and IBM duplicates).
+TEST_F(HimokuTest, UntouchedCellsAreSavedByteForByte) {
+    CellTable t = MakeTable(4);
+    t.At(1, 12) = "\xED\x40";                 // an IBM-extension kanji in its NEC-selected code
+    t.At(2, 12) = "\x87\x90";                 // ≒ in the NEC row, which encodes back as 81 E0
+    t.At(1, 13) = std::string("bad\x81\x7f");  // a lead byte with no valid second byte
+    t.At(4, 14) = "\xff\xfe";
+    t.At(0, 0) = "\x82\xa0\x87\x54";         // a heading with a Roman numeral of the NEC row
+    Open(t);
+    const std::string before = ReadFileBytes(file());
+    dialogs.Answer(QMessageBox::Yes);
+    form.SaveButton()->click();
+    EXPECT_EQ(ReadFileBytes(file()), before);
+
+    // An edited cell is written from what was typed; every other cell stays as read.
+    Open(t);
+    const QModelIndex memo = Cell(5, 15);
+    grid()->setCurrentIndex(memo);
+    grid()->edit(memo);
+    auto* editor = qobject_cast<QLineEdit*>(grid()->indexWidget(memo));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("新"));
+    SendKey(editor, Qt::Key_Return);
+    Settle();
+    dialogs.Answer(QMessageBox::Yes);
+    form.SaveButton()->click();
+    CellTable want = t;
+    want.At(5, 15) = Sj("新");
+    EXPECT_EQ(ReadFileBytes(file()), SerializeSettingDat(want));
+}
+
+// An empty name ends the list for every reader: saving one before other names asks first, and "いいえ" goes
+// back to the table with nothing written.
+TEST_F(HimokuTest, EmptyNameBeforeOtherNamesWarnsAndLetsTheUserGoBack) {
+    Open(MakeTable(3));
+    const std::string before = ReadFileBytes(file());
+    ASSERT_TRUE(TypeName(13, QString()));
+    EXPECT_EQ(form.NameGapRow(), 13);
+    dialogs.Answer(QMessageBox::No);
+    form.SaveButton()->click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("確認"));
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("13行目の費目名が空欄です。")));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(grid()->currentIndex(), Cell(1, 13));
+    EXPECT_EQ(ReadFileBytes(file()), before);
+
+    dialogs.Answer(QMessageBox::Yes);
+    dialogs.Answer(QMessageBox::Yes);
+    form.SaveButton()->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(LoadSettingDat(file()).table.At(1, 13), "");
+    EXPECT_EQ(LoadSettingDat(file()).table.At(1, 14), Sj("旅行"));
+
+    // A gap only at the end (an added row left empty) is no gap.
+    Open(MakeTable(3));
+    form.AddButton()->click();
+    EXPECT_EQ(form.NameGapRow(), 0);
 }
 
 TEST_F(HimokuTest, DeleteAnsweredCancelKeepsEveryRow) {

@@ -8,19 +8,27 @@
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "MainformStart.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
+#include "core/AtomicFile.h"
 #include "core/Folders.h"
 #include "core/SingleInstance.h"
+#include "tools/Backup.h"
 #include "ui/DayPageModel.h"
+#include "ui/Commands.h"
 #include "ui/DayPageView.h"
 #include "ui/Tmainform.h"
+#include "ui/Tcalendarform.h"
+#include "ui/Tfindform.h"
 #include "ui/Tsimeform.h"
 
 namespace fs = std::filesystem;
@@ -110,11 +118,21 @@ TEST_F(MainformTest, MissingSettingDatStopsWithNoticeAfterMakingTheFolders) {
     EXPECT_TRUE(fs::is_empty(env.dataDir()));
 }
 
-TEST_F(MainformTest, SecondCopyIsRefused) {
-    SingleInstance first("jlpzreil86-test");
-    SingleInstance second("jlpzreil86-test");
+TEST_F(MainformTest, SecondCopyOnTheSameDataIsRefusedWhateverItsRuntimeFolder) {
+    TempDir otherRuntime;
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    fs::create_directories(env.userDir());
+    SingleInstance first(env.userDir());
+    ::setenv("XDG_RUNTIME_DIR", otherRuntime.path().c_str(), 1);
+    SingleInstance second(env.userDir());
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     EXPECT_TRUE(first.Acquired());
     EXPECT_FALSE(second.Acquired());
+    EXPECT_TRUE(fs::exists(env.userDir() / "jlpzreil86.lock"));
+    // Another data set is another lock.
+    TempDir otherUser;
+    SingleInstance third(otherUser.path());
+    EXPECT_TRUE(third.Acquired());
 }
 
 TEST_F(MainformTest, PageDownSavesThenLoadsTheNextDayAcrossMonths) {
@@ -147,6 +165,160 @@ TEST_F(MainformTest, FailedSaveIsReportedAndTheDayStaysWithItsEdits) {
     EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("Is a directory")));
     EXPECT_EQ(f.shownDate(), MakeDate(2024, 5, 31));
     EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
+}
+
+// Every way to another day: when the new day's month file cannot be read, the date, its label and the page
+// stay on the day shown, the user hears which file failed, and a later save stores the rows under their own
+// date only.
+TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
+    struct Case {
+        const char* name;
+        bool startOnJune1;       // move to 1 June first (through a readable 202406.csv)
+        const char* blockedYm;   // the month file replaced by a folder
+        std::function<void(Tmainform&)> move;
+    };
+    auto key = [this](Qt::Key k) { return [this, k](Tmainform&) { KeyRelease(grid(), k); }; };
+    const Case cases[] = {
+        {"PageDown", false, "202406", key(Qt::Key_PageDown)},
+        {"PageUp", true, "202405", key(Qt::Key_PageUp)},
+        {"Home", true, "202405", key(Qt::Key_Home)},
+        {"calendar", false, "202406",
+         [](Tmainform& f) {
+             QTimer::singleShot(0, [] {
+                 auto* cal = qobject_cast<Tcalendarform*>(QApplication::activeModalWidget());
+                 ASSERT_NE(cal, nullptr);
+                 cal->NextButton()->click();
+                 cal->OkButton()->click();
+             });
+             f.SpeedButton4Click();
+         }},
+        {"search hit", false, "202406",
+         [this](Tmainform& f) {
+             RunSearch(f);
+             Tfindform* find = findform(f);
+             fs::remove(MonthFile("202406"));
+             fs::create_directories(MonthFile("202406"));
+             find->FindEdit()->setText(QStringLiteral("June"));
+             find->FindDialog1Find();
+             find->FindDialog1Find();  // still the same hit: the next position did not move past it
+             find->reject();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(env.dataDir());
+        dialogs.shown.clear();
+        WriteFileBytes(MonthFile("202406"), "20240620,misc,June,1,\r\n");
+        Tmainform& f = Start();
+        if (c.startOnJune1) KeyRelease(grid(), Qt::Key_PageDown);
+        const Date shown = f.shownDate();
+        const QString label = f.labelDate()->text();
+        Pick(0, 0, QStringLiteral("食費"));
+        TypeInto(0, 2, QStringLiteral("800"));
+        const std::string keep = ReadFileBytes(MonthFile("202406"));
+        if (std::string(c.name) != "search hit") {
+            fs::remove(MonthFile(c.blockedYm));
+            fs::create_directories(MonthFile(c.blockedYm));
+        }
+
+        c.move(f);
+
+        EXPECT_EQ(f.shownDate(), shown);
+        EXPECT_EQ(f.labelDate()->text(), label);
+        EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
+        ASSERT_FALSE(dialogs.shown.empty());
+        EXPECT_TRUE(dialogs.shown[0].text.contains(QString::fromStdString(MonthFile(c.blockedYm).string())));
+        EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("Is a directory")));
+
+        fs::remove(MonthFile(c.blockedYm));
+        if (std::string(c.blockedYm) == "202406") WriteFileBytes(MonthFile("202406"), keep);
+        ASSERT_TRUE(f.SavePage());
+        const std::string ymd = FormatYmd(shown);
+        EXPECT_NE(ReadFileBytes(MonthFile(ymd.substr(0, 6).c_str())).find(ymd + Sj(",食費,,800,")), std::string::npos);
+        for (const char* other : {"202405", "202406"}) {
+            if (ymd.substr(0, 6) == other || !fs::exists(MonthFile(other))) continue;
+            EXPECT_EQ(ReadFileBytes(MonthFile(other)).find(Sj(",食費,,800,")), std::string::npos) << other;
+        }
+        form.reset();
+    }
+}
+
+TEST_F(MainformTest, ClosingDayChangeWithAFailedSaveStillShowsTheNewPeriodsTotal) {
+    // 25 May belongs to May under the calendar month and to the period ending 25 May under closing day 25.
+    WriteFileBytes(MonthFile("202406"), Sj("20240601,食費,,1000,\r\n"));
+    Tmainform& f = Start();
+    Pick(0, 0, QStringLiteral("食費"));
+    TypeInto(0, 2, QStringLiteral("800"));
+    EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ¥0"));
+    // The save of 31 May fails; the month files stay readable.
+    const FileSysCalls saved = ActiveFileSysCalls();
+    ActiveFileSysCalls().rename = [](const char*, const char*) {
+        errno = EIO;
+        return -1;
+    };
+    Tsimeform* dlg = simeform(&f);
+    QTimer::singleShot(0, [&] {
+        dlg->option2()->setChecked(true);
+        dlg->dayField()->setText(QStringLiteral("25"));
+        dlg->DecideClick();
+    });
+    f.N9Click();
+    ActiveFileSysCalls() = saved;
+    EXPECT_EQ(f.settings().closingDay, 25);
+    ASSERT_FALSE(dialogs.shown.empty());
+    // 31 May now lies in the period 26 May to 25 June, which holds the 1 June entry.
+    EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ▲ ¥1,000"));
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
+}
+
+// A restore cut short is finished before anything is read, and the user hears whether it was undone or
+// completed.
+TEST_F(MainformTest, StartFinishesAnInterruptedRestoreAndSaysWhichWay) {
+    WriteFileBytes(MonthFile("202405"), Sj("20240531,食費,夕食,800,\r\n"));
+    WriteFileBytes(env.userDir() / "ini.ini", "[setting]\r\n");
+    const fs::path backup = env.root() / "backup";
+    WriteFileBytes(backup / "data" / "202312.csv", "20231201,a,,1,\r\n");
+    WriteFileBytes(backup / "ini.ini", "[setting]\r\nsime=10\r\n");
+    WriteFileBytes(backup / "setting.dat", ReadFileBytes(env.userDir() / "setting.dat"));
+    {
+        // Renames go through for the journal, the three copies, the next journal stage and the first move
+        // aside; every later one fails, the undo's too.
+        static int renames = 0;
+        renames = 0;
+        const FileSysCalls saved = ActiveFileSysCalls();
+        ActiveFileSysCalls().rename = [](const char* from, const char* to) {
+            if (++renames > 6) {
+                errno = EIO;
+                return -1;
+            }
+            return RealFileSysCalls().rename(from, to);
+        };
+        const RestoreReport r = RestoreBackup(backup, env.userDir());
+        ActiveFileSysCalls() = saved;
+        ASSERT_EQ(r.status, RestoreStatus::Unfinished);
+        ASSERT_FALSE(fs::exists(MonthFile("202405")));
+    }
+    Tmainform& f = Start();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("ミモザ出納帳 2"));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("取り消しました")));
+    EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240531,食費,夕食,800,\r\n"));
+    EXPECT_FALSE(fs::exists(MonthFile("202312")));
+    EXPECT_FALSE(fs::exists(env.userDir() / "~restore.journal"));
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("夕食"));
+    form.reset();
+
+    // Killed after the swap, while the staging folders were being removed: it is complete.
+    ASSERT_EQ(RestoreBackup(backup, env.userDir()).status, RestoreStatus::Restored);
+    WriteFileBytes(env.userDir() / "~restore.journal", "stage=done\r\ndata=202312.csv\r\nroot=ini.ini\r\n");
+    WriteFileBytes(env.userDir() / ".restore-old" / "ini.ini", "[setting]\r\n");
+    dialogs.shown.clear();
+    Start();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("完了しました")));
+    EXPECT_FALSE(fs::exists(env.userDir() / ".restore-old"));
+    EXPECT_FALSE(fs::exists(env.userDir() / "~restore.journal"));
+    EXPECT_EQ(ReadFileBytes(MonthFile("202312")), "20231201,a,,1,\r\n");
 }
 
 TEST_F(MainformTest, DayMoveWhileEditingCommitsTheEdit) {

@@ -357,3 +357,76 @@ TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {
     EXPECT_EQ(rows, expected);
     EXPECT_TRUE(dialogs.shown.empty());
 }
+
+namespace {
+
+// The print dialog's page range and copies reach the paper: copies of a PDF are drawn by the program (collated
+// or page by page), a range keeps to its pages, and a print that cannot start is reported.
+TEST(Printform, PageRangeAndCopiesAreHonouredAndAFailedPrintIsReported) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "poppler-utils is not installed";
+    TempDir dir;
+    ScriptedDialogs dialogs;
+    Tprintform form;
+    UsePdfPrinter(form);
+    form.SetLedger(Ledger(80));  // three pages
+    form.show();
+    ASSERT_EQ(form.KiriSGridPrinter1().PageCount(), 3);
+
+    struct Case {
+        const char* name;
+        int from, to, copies;
+        bool collate;
+        QStringList pages;  // the page number printed at the foot of each sheet
+    };
+    const Case cases[] = {
+        {"all", 0, 0, 1, true, {"1/3", "2/3", "3/3"}},
+        {"pages 2 to 3", 2, 3, 1, true, {"2/3", "3/3"}},
+        {"page 2, two copies", 2, 2, 2, true, {"2/3", "2/3"}},
+        {"two collated copies of 1 to 2", 1, 2, 2, true, {"1/3", "2/3", "1/3", "2/3"}},
+        {"two uncollated copies of 1 to 2", 1, 2, 2, false, {"1/3", "1/3", "2/3", "2/3"}},
+        {"a range beyond the pages is cut", 3, 9, 1, true, {"3/3"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = QString::fromStdString((dir.path() / ("out" + std::to_string(++n) + ".pdf")).string());
+        QPrinter& p = form.Printer();
+        p.setOutputFileName(pdf);
+        p.setPrintRange(c.from ? QPrinter::PageRange : QPrinter::AllPages);
+        p.setFromTo(c.from, c.to);
+        p.setCopyCount(c.copies);
+        p.setCollateCopies(c.collate);
+        dialogs.AnswerPrint(true);
+        form.Button3()->click();
+        ASSERT_TRUE(QFile::exists(pdf));
+        QStringList got;
+        for (int sheet = 1; sheet <= c.pages.size() + 1; ++sheet) {
+            const QString text = RunTool(pdftotext, {"-f", QString::number(sheet), "-l", QString::number(sheet), pdf, "-"});
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\b(\\d)/3\\b")).match(text);
+            if (m.hasMatch()) got << m.captured(0);
+        }
+        EXPECT_EQ(got, c.pages);
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    form.Printer().setPrintRange(QPrinter::AllPages);
+    form.Printer().setCopyCount(1);
+    const QString nowhere = QString::fromStdString((dir.path() / "missing" / "folder" / "out.pdf").string());
+    form.Printer().setOutputFileName(nowhere);
+    dialogs.AnswerPrint(true);
+    form.Button3()->click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(nowhere));
+}
+
+TEST(PrintPageSequence, RangesCopiesAndCollation) {
+    EXPECT_EQ(PrintPageSequence(3, 0, 0, 1, true), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(PrintPageSequence(3, 2, 0, 1, true), (std::vector<int>{2, 3}));
+    EXPECT_EQ(PrintPageSequence(3, 0, 2, 0, true), (std::vector<int>{1, 2}));
+    EXPECT_EQ(PrintPageSequence(3, 1, 2, 2, false), (std::vector<int>{1, 1, 2, 2}));
+    EXPECT_EQ(PrintPageSequence(3, 4, 5, 1, true), std::vector<int>{});
+}
+
+}  // namespace

@@ -129,6 +129,27 @@ TEST_F(ToolsUiTest, ExportWritesTheShownMonthInTheChosenMode) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(ToolsUiTest, ExportRefusesToWriteOverAMonthFileOrTheSettings) {
+    WriteMonth("200901", "20090105,食費,パン,300,\r\n");
+    Start();
+    const std::string month = Month("200901");
+    const fs::path link = env.root() / "link.csv";
+    fs::create_symlink(env.dataDir() / "200901.csv", link);
+    WriteFileBytes(env.userDir() / "ini.ini", "[setting]\r\n");
+    for (const fs::path& target : {env.dataDir() / "200901.csv", link, env.userDir() / "ini.ini"}) {
+        dialogs.shown.clear();
+        dialogs.AnswerPath(Q(target));
+        Export(1, Qt::Key_Return);
+        ASSERT_EQ(dialogs.shown.size(), 1u) << target;
+        EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("警告"));
+        EXPECT_TRUE(dialogs.shown[0].text.contains(Q(target.filename() == "link.csv" ? env.dataDir() / "200901.csv"
+                                                                                       : target)));
+    }
+    EXPECT_EQ(Month("200901"), month);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(env.userDir() / "ini.ini"), "[setting]\r\n");
+}
+
 TEST_F(ToolsUiTest, ExportWithClosingDayUsesTheNamingMonthAndTheDaysOfThePeriod) {
     WriteMonth("200812", "20081225,食費,外,1,\r\n20081226,食費,内,2,\r\n");
     WriteMonth("200901", "20090125,給料,一月分,200000,\r\n20090126,食費,外,3,\r\n");
