@@ -53,23 +53,25 @@ std::string OneLine(std::string cell) {
 
 }  // namespace
 
+DayPage DayPageFromText(std::string_view bytes, Date date) {
+    DayPage fresh;
+    const std::string key = FormatYmd(date);
+    // An empty line holds no field and gives no row.
+    ForEachLineFields(bytes, 5, [&](const CommaFields& f) {
+        if (f.empty() || f[0] != key) return;
+        // Once the first row holds a category every further line gets a row of its own.
+        if (!fresh.Cell(0, 0).empty()) fresh.AppendRow();
+        const int row = fresh.RowCount() - 1;
+        for (int c = 0; c < 4 && c + 1 < static_cast<int>(f.size()); ++c) fresh.SetCell(row, c, std::string(f[c + 1]));
+    });
+    return fresh;
+}
+
 MaybeError LoadDayPage(const fs::path& dataDir, Date date, DayPage& page) {
     const fs::path file = MonthFilePath(dataDir, date);
     ReadResult r = ReadWholeFile(file);
     if (r.status == ReadStatus::Failed) return r.error;
-    DayPage fresh;
-    if (r.status == ReadStatus::Ok) {
-        const std::string key = FormatYmd(date);
-        // An empty line holds no field and gives no row.
-        ForEachLineFields(r.bytes, 5, [&](const CommaFields& f) {
-            if (f.empty() || f[0] != key) return;
-            // Once the first row holds a category every further line gets a row of its own.
-            if (!fresh.Cell(0, 0).empty()) fresh.AppendRow();
-            const int row = fresh.RowCount() - 1;
-            for (int c = 0; c < 4 && c + 1 < static_cast<int>(f.size()); ++c) fresh.SetCell(row, c, std::string(f[c + 1]));
-        });
-    }
-    page = std::move(fresh);
+    page = r.status == ReadStatus::Ok ? DayPageFromText(r.bytes, date) : DayPage();
     return std::nullopt;
 }
 

@@ -37,6 +37,9 @@ void ForEachLine(std::string_view bytes, F&& f) {
 // Every line followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
 
+// The page of date from a month file's bytes: its lines in file order, one row each.
+DayPage DayPageFromText(std::string_view bytes, Date date);
+
 // Replaces the page by the stored entries of date. On a read failure the page is left as it was.
 MaybeError LoadDayPage(const std::filesystem::path& dataDir, Date date, DayPage& page);
 

@@ -220,6 +220,9 @@ void Tmainform::BuildMenus() {
     mainMenu_->addSeparator();
     add(QStringLiteral("バックアップ作成"), {}, &Tmainform::BackupClick, true);
     add(QStringLiteral("バックアップ読み込み"), {}, &Tmainform::RestoreClick, true);
+    mainMenu_->addSeparator();
+    add(QStringLiteral("予算"), QKeySequence(Qt::CTRL | Qt::Key_B), &Tmainform::BudgetClick, true);
+    add(QStringLiteral("固定費"), QKeySequence(Qt::CTRL | Qt::Key_R), &Tmainform::FixedCostClick, true);
 }
 
 void Tmainform::paintEvent(QPaintEvent*) {
@@ -375,6 +378,23 @@ void Tmainform::SpeedButton7Click() {
 void Tmainform::SpeedButton8Click() {
     if (!SaveAndReloadPage()) return;
     RunMonthSummary(*this);
+    Refocus();
+}
+
+void Tmainform::BudgetClick() {
+    if (!SaveAndReloadPage()) return;
+    RunBudget(*this);
+    Refocus();
+}
+
+void Tmainform::FixedCostClick() {
+    if (!SavePage()) return;
+    RunFixedCosts(*this);
+    Refocus();
+}
+
+void Tmainform::FixedCostCheck() {
+    RunFixedCostCheck(*this);
     Refocus();
 }
 

@@ -91,6 +91,10 @@ public slots:
     void BackupClick();
     void RestoreClick();
     void CalculatorClick();
+    void BudgetClick();
+    void FixedCostClick();
+    // Asks about the fixed costs that have come due (at start-up, once the window shows).
+    void FixedCostCheck();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
