@@ -223,8 +223,9 @@ void Tfixedcostform::DeleteClick() {
 }
 
 void Tfixedcostform::CommitEdit() {
-    QWidget* w = QApplication::focusWidget();
-    if (!w || w == grid_ || !grid_->isAncestorOf(w)) return;
+    // The open cell editor, if any (the view keeps it as the current index's widget).
+    QWidget* w = grid_->indexWidget(grid_->currentIndex());
+    if (!w) return;
     emit delegate_->commitData(w);
     emit delegate_->closeEditor(w, QAbstractItemDelegate::NoHint);
 }

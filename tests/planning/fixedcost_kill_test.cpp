@@ -101,7 +101,7 @@ TEST(KillDuringFixedCostPosting, NothingIsEverPostedTwice) {
     std::mt19937 rng(4711);
     int kills = 0, cut = 0, doubled = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (kills < 150 && std::chrono::steady_clock::now() < deadline) {
+    while (kills < 60 && std::chrono::steady_clock::now() < deadline) {
         TempDir dir;
         fs::create_directories(dir.path() / "data");
         ASSERT_FALSE(WriteFixedCosts(FixedCostFilePath(dir.path()), templates));

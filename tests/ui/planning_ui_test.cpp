@@ -1,4 +1,5 @@
 // The budget, fixed-cost and posting windows driven through the real main window offscreen.
+#include <cerrno>
 #include <functional>
 
 #include <QApplication>
@@ -56,7 +57,7 @@ QString CellText(QTableWidget* t, int r, int c) {
 void TypeInto(QTableWidget* t, int r, int c, const QString& text) {
     t->setCurrentCell(r, c);
     t->editItem(t->item(r, c));
-    auto* ed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    auto* ed = qobject_cast<QLineEdit*>(t->indexWidget(t->currentIndex()));
     ASSERT_NE(ed, nullptr) << "no editor on " << r << "," << c;
     ed->setText(text);
     QTest::keyClick(ed, Qt::Key_Return);
@@ -286,24 +287,44 @@ TEST_F(PlanningUiTest, ConfirmationPostsChecksSkipsAndAsksAgain) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// Replaces April's month file fails with "no space left" while it is in place; the real calls come back after.
+class FailAprilWrites {
+public:
+    FailAprilWrites() : saved_(ActiveFileSysCalls()) {
+        ActiveFileSysCalls().rename = [](const char* from, const char* to) {
+            if (std::string(to).ends_with("202404.csv")) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return RealFileSysCalls().rename(from, to);
+        };
+    }
+    ~FailAprilWrites() { ActiveFileSysCalls() = saved_; }
+
+private:
+    FileSysCalls saved_;
+};
+
 TEST_F(PlanningUiTest, WriteFailurePartWayStopsWithTheFileAndAsksTheRestAgain) {
     ASSERT_FALSE(WriteFixedCosts(FixedCostFile(), {Rent(10)}));
-    fs::create_directories(env.dataDir() / "202404.csv");  // April cannot be read or written
     Tmainform& f = Start();
-    WhenOpen<Tfixedpostform>([&](Tfixedpostform& w) {
-        ASSERT_EQ(w.grid()->rowCount(), 3);
-        w.postButton()->click();
-    });
-    f.FixedCostCheck();
+    {
+        FailAprilWrites fail;
+        WhenOpen<Tfixedpostform>([&](Tfixedpostform& w) {
+            ASSERT_EQ(w.grid()->rowCount(), 3);
+            w.postButton()->click();
+        });
+        f.FixedCostCheck();
+    }
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("202404.csv"))) << dialogs.shown[0].text.toStdString();
     EXPECT_EQ(ReadFileBytes(MonthFile("202403")), Sj("20240310,住居費,家賃,80000,\r\n"));
-    EXPECT_FALSE(fs::exists(MonthFile("202405")));
+    EXPECT_FALSE(fs::exists(MonthFile("202404")));
+    EXPECT_EQ(ReadFileBytes(MonthFile("202405")), "");  // stopped before May
     const FixedCostRead read = ReadFixedCosts(FixedCostFile());
     ASSERT_EQ(read.list.size(), 1u);
     EXPECT_EQ(read.list[0].doneThrough, MakeDate(2024, 3, 10));
 
-    fs::remove(env.dataDir() / "202404.csv");
     dialogs.shown.clear();
     WhenOpen<Tfixedpostform>([&](Tfixedpostform& w) {
         EXPECT_EQ(w.grid()->rowCount(), 2);  // April and May
