@@ -17,7 +17,7 @@ class PlanningCellDelegate;
 class Tbudgetform : public SkinnedDialog {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 560;
+    static constexpr int kWidth = 566;
     static constexpr int kHeight = 400;
     enum Column { kName, kBudget, kUsed, kLeft, kBar, kColumns };
 

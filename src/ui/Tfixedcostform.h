@@ -16,7 +16,7 @@ class PlanningCellDelegate;
 class Tfixedcostform : public SkinnedDialog {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 712;
+    static constexpr int kWidth = 730;
     static constexpr int kHeight = 360;
     enum Column { kCategory, kDescription, kAmount, kMemo, kDay, kCycle, kStart, kEnd, kColumns };
 

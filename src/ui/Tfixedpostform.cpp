@@ -44,6 +44,7 @@ Tfixedpostform::Tfixedpostform(const std::vector<FixedCost>& list, const std::ve
     StyleSkinTable(grid_);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setFocusPolicy(Qt::NoFocus);
     grid_->setHorizontalHeaderLabels({QStringLiteral("記帳"), QStringLiteral("日付"), QStringLiteral("費目"),
                                       QStringLiteral("摘要"), QStringLiteral("金額"), QStringLiteral("今回はスキップ")});
     int width = 2 + 17;

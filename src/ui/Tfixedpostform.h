@@ -14,7 +14,7 @@ class QTableWidget;
 class Tfixedpostform : public SkinnedDialog {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 600;
+    static constexpr int kWidth = 630;
     static constexpr int kHeight = 380;
     enum Column { kPost, kDate, kCategory, kDescription, kAmount, kSkip, kColumns };
 
