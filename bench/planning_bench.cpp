@@ -114,9 +114,14 @@ void BM_FixedCostList(benchmark::State& state) {
 }
 
 // A fresh copy of the ledger per run (not timed); then every due entry posted month by month and the
-// bookkeeping written.
+// bookkeeping written. Arg 0: flushes to disk skipped, the in-process work alone; arg 1: the real writes.
 void BM_FixedCostWrite(benchmark::State& state) {
     const Fixture& f = Data();
+    const FileSysCalls saved = ActiveFileSysCalls();
+    if (state.range(0) == 0) {
+        ActiveFileSysCalls().fsync = [](int) { return 0; };
+        ActiveFileSysCalls().fsyncDir = [](int) { return 0; };
+    }
     const fs::path work = f.data.root() / "post";
     for (auto _ : state) {
         state.PauseTiming();
@@ -139,6 +144,7 @@ void BM_FixedCostWrite(benchmark::State& state) {
         if (WriteFixedCosts(FixedCostFilePath(work), list)) std::abort();
         if (changes.size() != 2400) std::abort();
     }
+    ActiveFileSysCalls() = saved;
 }
 
 // The same entries each through its own day load and save: one month file write per day.
@@ -163,7 +169,7 @@ BENCHMARK(BM_Budget_RawRead)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BudgetTable)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BudgetWindowOpen)->Arg(0)->Arg(25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FixedCostList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FixedCostWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FixedCostWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FixedCostWrite_PerDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
