@@ -53,5 +53,7 @@ int main(int argc, char** argv) {
     form.activateWindow();
     Mark("show");
     QTimer::singleShot(0, [] { Mark("first events handled"); });
+    // Fixed costs that came due are asked about once the main window is on screen.
+    QTimer::singleShot(0, &form, &Tmainform::FixedCostCheck);
     return app.exec();
 }

@@ -267,6 +267,9 @@ void Tmainform::BuildMenus() {
     undoStack_ = new QUndoStack(this);
     connect(undoStack_, &QUndoStack::indexChanged, this, &Tmainform::ShowUndoState);
     ShowUndoState();
+    mainMenu_->addSeparator();
+    add(QStringLiteral("予算"), QKeySequence(Qt::CTRL | Qt::Key_B), &Tmainform::BudgetClick, true);
+    add(QStringLiteral("固定費"), QKeySequence(Qt::CTRL | Qt::Key_R), &Tmainform::FixedCostClick, true);
 }
 
 void Tmainform::paintEvent(QPaintEvent*) {
@@ -497,6 +500,23 @@ void Tmainform::SpeedButton7Click() {
 void Tmainform::SpeedButton8Click() {
     if (!SaveAndReloadPage()) return;
     RunMonthSummary(*this);
+    Refocus();
+}
+
+void Tmainform::BudgetClick() {
+    if (!SaveAndReloadPage()) return;
+    RunBudget(*this);
+    Refocus();
+}
+
+void Tmainform::FixedCostClick() {
+    if (!SavePage()) return;
+    RunFixedCosts(*this);
+    Refocus();
+}
+
+void Tmainform::FixedCostCheck() {
+    RunFixedCostCheck(*this);
     Refocus();
 }
 

@@ -98,6 +98,10 @@ public slots:
     void CalculatorClick();
     void UndoClick();  // takes the last step back, on its day
     void RedoClick();  // makes the step taken back again
+    void BudgetClick();
+    void FixedCostClick();
+    // Asks about the fixed costs that have come due (at start-up, once the window shows).
+    void FixedCostCheck();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

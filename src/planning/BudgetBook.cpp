@@ -1,0 +1,71 @@
+#include "planning/BudgetBook.h"
+
+#include "core/AtomicFile.h"
+#include "core/CommaText.h"
+#include "core/Cp932.h"
+#include "core/MonthFile.h"
+
+std::optional<Money> BudgetBook::Find(std::string_view category) const {
+    for (const Entry& e : entries_)
+        if (SameTextCI(e.category, category)) return e.amount;
+    return std::nullopt;
+}
+
+void BudgetBook::Set(std::string_view category, std::optional<Money> amount) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (!SameTextCI(it->category, category)) continue;
+        if (amount) {
+            it->amount = *amount;
+        } else {
+            entries_.erase(it);
+        }
+        return;
+    }
+    if (amount) entries_.push_back({std::string(category), *amount});
+}
+
+std::filesystem::path BudgetFilePath(const std::filesystem::path& userDir) { return userDir / "budget.csv"; }
+
+BudgetRead ReadBudgets(const std::filesystem::path& file) {
+    BudgetRead out;
+    const ReadResult r = ReadWholeFile(file);
+    if (r.status == ReadStatus::Failed) {
+        out.error = r.error;
+        return out;
+    }
+    if (r.status == ReadStatus::Missing) return out;
+    for (const std::string& line : SplitLines(r.bytes)) {
+        if (line.empty()) continue;
+        const std::vector<std::string> f = SplitCommaText(line);
+        const std::optional<Money> amount = f.size() == 2 ? ParseAmount(f[1]) : std::nullopt;
+        if (!amount || *amount < 0 || f[0].empty()) {
+            ++out.damagedLines;
+            continue;
+        }
+        // A name written twice keeps its first amount, the one every lookup finds.
+        if (!out.book.Find(f[0])) out.book.Append({f[0], *amount});
+    }
+    return out;
+}
+
+std::string BudgetFileBytes(const BudgetBook& book) {
+    std::vector<std::string> lines;
+    for (const BudgetBook::Entry& e : book.Entries()) lines.push_back(JoinCommaText({e.category, PlainAmountText(e.amount)}));
+    return JoinLines(lines);
+}
+
+MaybeError WriteBudgets(const std::filesystem::path& file, const BudgetBook& book) {
+    return WriteFileAtomic(file, BudgetFileBytes(book));
+}
+
+std::string PlainAmountText(Money value) {
+    const bool negative = value < 0;
+    const unsigned long long m = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    std::string s = std::to_string(m / kMoneyScale);
+    if (unsigned long long frac = m % kMoneyScale) {
+        std::string digits = std::to_string(frac + kMoneyScale).substr(1);
+        while (digits.back() == '0') digits.pop_back();
+        s += "." + digits;
+    }
+    return (negative ? "-" : "") + s;
+}

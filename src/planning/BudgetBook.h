@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Amount.h"
+#include "core/FileError.h"
+
+// Standing monthly budgets by category name (CP932). Names are matched ignoring letter case, like the category
+// list; a budget whose category is no longer listed is kept so that it shows again when the category returns.
+class BudgetBook {
+public:
+    struct Entry {
+        std::string category;
+        Money amount = 0;
+        bool operator==(const Entry&) const = default;
+    };
+
+    const std::vector<Entry>& Entries() const { return entries_; }
+    // The budget of the first entry whose name equals category ignoring case.
+    std::optional<Money> Find(std::string_view category) const;
+    // Sets or (with nullopt) removes the budget of category; an existing entry keeps its place and spelling.
+    void Set(std::string_view category, std::optional<Money> amount);
+    void Append(Entry e) { entries_.push_back(std::move(e)); }
+    bool operator==(const BudgetBook&) const = default;
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// What reading the budget file gave: the entries that could be read, and whether anything was wrong.
+struct BudgetRead {
+    BudgetBook book;
+    MaybeError error;      // the file exists but could not be read
+    int damagedLines = 0;  // lines that are not "category,amount" with a usable amount
+    bool Damaged() const { return error.has_value() || damagedLines > 0; }
+};
+
+std::filesystem::path BudgetFilePath(const std::filesystem::path& userDir);  // user/budget.csv
+BudgetRead ReadBudgets(const std::filesystem::path& file);
+std::string BudgetFileBytes(const BudgetBook& book);
+MaybeError WriteBudgets(const std::filesystem::path& file, const BudgetBook& book);
+
+// An amount as a plain decimal with no grouping and no trailing zeros: "1234.5", "-3", "0".
+std::string PlainAmountText(Money value);

@@ -1,0 +1,89 @@
+#include "planning/FixedCostPosting.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/Amount.h"
+#include "core/AtomicFile.h"
+#include "core/Cp932.h"
+#include "core/MonthFile.h"
+
+namespace fs = std::filesystem;
+
+bool DayHoldsCost(const DayPage& day, const FixedCost& cost) {
+    const std::optional<Money> amount = ParseAmount(cost.amount);
+    for (const DayPage::Row& r : day.Rows()) {
+        if (!SameTextCI(r[DayPage::kCategory], cost.category) || r[DayPage::kDescription] != cost.description) continue;
+        if (ParseAmount(r[DayPage::kAmount]) == amount) return true;
+    }
+    return false;
+}
+
+DueList FindDue(const fs::path& dataDir, const std::vector<FixedCost>& list, Date today) {
+    DueList out;
+    for (int i = 0; i < static_cast<int>(list.size()); ++i)
+        for (const Date& d : DueDates(list[i], today)) out.entries.push_back({i, d});
+    std::stable_sort(out.entries.begin(), out.entries.end(),
+                     [](const DueEntry& a, const DueEntry& b) { return a.date < b.date; });
+
+    // Each month file is read once, when the first due date in it is looked at.
+    std::map<int, std::string> files;
+    std::vector<DueEntry> open;
+    for (const DueEntry& e : out.entries) {
+        const int ym = Year(e.date) * 100 + static_cast<int>(Month(e.date));
+        auto it = files.find(ym);
+        if (it == files.end()) {
+            ReadResult r = ReadWholeFile(MonthFilePath(dataDir, e.date));
+            if (r.status == ReadStatus::Failed) return DueList{{}, r.error};
+            it = files.emplace(ym, std::move(r.bytes)).first;
+        }
+        if (!DayHoldsCost(DayPageFromMonthBytes(it->second, e.date), list[e.templateIndex])) open.push_back(e);
+    }
+    out.entries = std::move(open);
+    return out;
+}
+
+MaybeError AppendRowsToStoredMonth(const fs::path& dataDir, const std::vector<DayRows>& days,
+                                   std::vector<DayChange>* changes) {
+    if (days.empty()) return std::nullopt;
+    const fs::path file = MonthFilePath(dataDir, days.front().date);
+    const ReadResult r = ReadWholeFile(file);
+    // A file that exists but cannot be read must not be replaced: its other days would be lost.
+    if (r.status == ReadStatus::Failed) return r.error;
+    std::vector<std::string> lines = SplitLines(r.bytes);
+    std::vector<DayChange> made;
+    for (const DayRows& d : days) {
+        DayPage before = DayPageFromMonthBytes(r.bytes, d.date);
+        DayPage after = WithRowsAppended(before, d.rows);
+        lines = MergeDayIntoLines(std::move(lines), d.date, after);
+        made.push_back(DayChange{d.date, std::move(before), std::move(after)});
+    }
+    if (auto err = WriteFileAtomic(file, JoinLines(lines))) return err;
+    if (changes) changes->insert(changes->end(), made.begin(), made.end());
+    return std::nullopt;
+}
+
+void RecordHandled(std::vector<FixedCost>& list, const std::vector<DueEntry>& posted,
+                   const std::vector<DueEntry>& skipped, const std::vector<DueEntry>& stillDue) {
+    enum Outcome { kPosted, kSkipped, kDue };
+    std::map<int, std::map<Date, Outcome>> byTemplate;
+    for (const DueEntry& e : posted) byTemplate[e.templateIndex][e.date] = kPosted;
+    for (const DueEntry& e : skipped) byTemplate[e.templateIndex][e.date] = kSkipped;
+    for (const DueEntry& e : stillDue) byTemplate[e.templateIndex][e.date] = kDue;
+    for (auto& [index, outcomes] : byTemplate) {
+        if (index < 0 || index >= static_cast<int>(list.size())) continue;
+        FixedCost& c = list[index];
+        bool blocked = false;
+        for (const auto& [date, outcome] : outcomes) {
+            if (outcome == kDue) blocked = true;
+            if (blocked) {
+                if (outcome == kSkipped) c.skipped.push_back(date);
+            } else if (!c.doneThrough || date > *c.doneThrough) {
+                c.doneThrough = date;
+            }
+        }
+        std::sort(c.skipped.begin(), c.skipped.end());
+        c.skipped.erase(std::unique(c.skipped.begin(), c.skipped.end()), c.skipped.end());
+        if (c.doneThrough) std::erase_if(c.skipped, [&](const Date& d) { return d <= *c.doneThrough; });
+    }
+}

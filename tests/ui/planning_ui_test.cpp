@@ -1,0 +1,363 @@
+// The budget, fixed-cost and posting windows driven through the real main window offscreen.
+#include <cerrno>
+#include <functional>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "MainformStart.h"
+#include "ScriptedDialogs.h"
+#include "TestEnv.h"
+#include "core/AtomicFile.h"
+#include "core/CommaText.h"
+#include "core/MonthFile.h"
+#include "planning/BudgetBook.h"
+#include "planning/FixedCost.h"
+#include "reports/MonthSummary.h"
+#include "ui/Commands.h"
+#include "ui/Tbudgetform.h"
+#include "ui/Tfixedcostform.h"
+#include "ui/Tfixedpostform.h"
+#include "ui/Tmainform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs step on the modal window once it is open; whatever step leaves open is closed, so nothing blocks.
+template <class W>
+void WhenOpen(const std::function<void(W&)>& step, bool* opened = nullptr) {
+    QTimer::singleShot(0, [step, opened] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (opened) *opened = w != nullptr;
+        if (!w) return;
+        step(*w);
+        if (w->isVisible()) w->done(QDialog::Rejected);
+    });
+}
+
+void PressKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+QString CellText(QTableWidget* t, int r, int c) {
+    const QTableWidgetItem* item = t->item(r, c);
+    return item ? item->text() : QString();
+}
+
+// Types into a cell's editor and ends the edit with Return.
+void TypeInto(QTableWidget* t, int r, int c, const QString& text) {
+    t->setCurrentCell(r, c);
+    t->editItem(t->item(r, c));
+    auto* ed = qobject_cast<QLineEdit*>(t->indexWidget(t->currentIndex()));
+    ASSERT_NE(ed, nullptr) << "no editor on " << r << "," << c;
+    ed->setText(text);
+    QTest::keyClick(ed, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+class PlanningUiTest : public ::testing::Test {
+protected:
+    void TearDown() override { main.reset(); }
+    Tmainform& Start() {
+        main = StartMainform();
+        return *main;
+    }
+    fs::path MonthFile(const char* ym) { return env.dataDir() / (std::string(ym) + ".csv"); }
+    fs::path BudgetFile() { return env.userDir() / "budget.csv"; }
+    fs::path FixedCostFile() { return env.userDir() / "fixedcost.csv"; }
+
+    FixedClock today{2024, 5, 20};
+    TestUserEnv env;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Tmainform> main;
+};
+
+// Used amounts in the window against the month summary for each closing-day rule; the title names the month
+// as the summary does.
+TEST_F(PlanningUiTest, BudgetWindowSumsAsTheSummaryForEachClosingDay) {
+    fs::create_directories(env.dataDir());
+    WriteFileBytes(MonthFile("202404"), Sj("20240410,食費,a,100,\r\n20240415,食費,b,200,\r\n20240416,食費,c,400,\r\n"
+                                           "20240425,交通費,d,800,\r\n20240426,食費,e,1600,\r\n20240420,給料,,300000,\r\n"));
+    WriteFileBytes(MonthFile("202405"), Sj("20240501,交通費,f,3200,\r\n20240515,食費,g,6400,\r\n20240516,食費,h,12800,\r\n"
+                                           "20240525,食費,i,25600,\r\n20240526,日用品,j,51200,\r\n"));
+    Tmainform& f = Start();
+    struct Case {
+        int closingDay;
+        bool sime15before;
+    };
+    const Case cases[] = {{0, true}, {15, true}, {15, false}, {25, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "closing " << c.closingDay << " before " << c.sime15before);
+        f.settings().closingDay = c.closingDay;
+        f.settings().sime15before = c.sime15before;
+        const MonthSummary s = CalculateSummary(env.dataDir(), f.shownDate(), c.closingDay, c.sime15before, f.categories());
+        const QString month = QString::number(Month(s.period.namingDate)) + QStringLiteral("月度");
+        bool opened = false;
+        WhenOpen<Tbudgetform>(
+            [&](Tbudgetform& w) {
+                EXPECT_TRUE(w.TitleLabel()->text().contains(month)) << w.TitleLabel()->text().toStdString();
+                QTableWidget* g = w.grid();
+                ASSERT_EQ(g->rowCount(), 11);  // ten expense categories and the total
+                EXPECT_EQ(CellText(g, 0, 0), QStringLiteral("食費"));
+                EXPECT_EQ(CellText(g, 10, 0), QStringLiteral("合計"));
+                for (int r = 0; r < 10; ++r) {
+                    for (const ExpenseItem& e : s.expenses)
+                        if (e.name == f.categories().Name(r))
+                            EXPECT_EQ(CellText(g, r, Tbudgetform::kUsed), QString::fromStdString(ValueLabelText(e.amount)));
+                }
+                EXPECT_EQ(CellText(g, 10, Tbudgetform::kUsed), QString::fromStdString(ValueLabelText(ExpenseTotal(s))));
+                PressKey(&w, Qt::Key_Escape);
+            },
+            &opened);
+        f.BudgetClick();
+        EXPECT_TRUE(opened);
+    }
+    EXPECT_FALSE(fs::exists(BudgetFile()));  // nothing changed, nothing written
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(PlanningUiTest, BudgetEditsAreCheckedSavedAndShownAgain) {
+    fs::create_directories(env.dataDir());
+    WriteFileBytes(MonthFile("202405"), Sj("20240502,食費,a,12000,\r\n20240503,交通費,b,500,\r\n"));
+    WriteFileBytes(BudgetFile(), Sj("昔の費目,5000\r\n"));  // a category no longer listed stays
+    Tmainform& f = Start();
+    WhenOpen<Tbudgetform>([&](Tbudgetform& w) {
+        QTableWidget* g = w.grid();
+        EXPECT_EQ(w.daysLabel()->text(), QStringLiteral("残り 12日"));  // no budget: no per-day figure
+        TypeInto(g, 0, Tbudgetform::kBudget, QStringLiteral("30000"));
+        // Enter stepped down to the next budget cell.
+        EXPECT_EQ(g->currentRow(), 1);
+        EXPECT_EQ(CellText(g, 0, Tbudgetform::kBudget), QStringLiteral("¥30,000"));
+        EXPECT_EQ(CellText(g, 0, Tbudgetform::kLeft), QStringLiteral("¥18,000"));
+        EXPECT_EQ(g->item(0, Tbudgetform::kBar)->data(Qt::UserRole + 1).toInt(), 40);
+        // Refused like the page refuses an amount, and a negative budget: the old text stays.
+        for (const char* bad : {"abc", "-100", "1,000", "12円"}) {
+            TypeInto(g, 0, Tbudgetform::kBudget, QString::fromUtf8(bad));
+            EXPECT_EQ(CellText(g, 0, Tbudgetform::kBudget), QStringLiteral("¥30,000")) << bad;
+        }
+        TypeInto(g, 2, Tbudgetform::kBudget, QStringLiteral("100"));  // 交通費 over budget
+        EXPECT_EQ(CellText(g, 2, Tbudgetform::kLeft), QStringLiteral("¥-400"));
+        EXPECT_EQ(g->item(2, Tbudgetform::kLeft)->foreground().color(), QColor(220, 0, 0));
+        EXPECT_EQ(g->item(2, Tbudgetform::kBar)->data(Qt::UserRole + 1).toInt(), 500);
+        EXPECT_EQ(CellText(g, 10, Tbudgetform::kLeft), QStringLiteral("¥17,600"));
+        // 12 days left (20th..31st): 17,600 / 12 = 1,466.67
+        EXPECT_EQ(w.daysLabel()->text(), QStringLiteral("残り 12日   1日あたり ¥1,467"));
+        TypeInto(g, 2, Tbudgetform::kBudget, QString());  // emptied: no budget
+        EXPECT_EQ(CellText(g, 2, Tbudgetform::kBudget), QString());
+        w.closeButton()->click();
+    });
+    f.BudgetClick();
+    EXPECT_EQ(ReadFileBytes(BudgetFile()), Sj("昔の費目,5000\r\n食費,30000\r\n"));
+
+    // Reopened on another month: the standing budget shows, no days-left line outside the current period.
+    WhenOpen<Tbudgetform>([&](Tbudgetform& w) {
+        w.prevButton()->click();
+        EXPECT_EQ(CellText(w.grid(), 0, Tbudgetform::kBudget), QStringLiteral("¥30,000"));
+        EXPECT_EQ(CellText(w.grid(), 0, Tbudgetform::kUsed), QStringLiteral("¥0"));
+        EXPECT_EQ(w.daysLabel()->text(), QString());
+        PressKey(&w, Qt::Key_Escape);
+    });
+    f.BudgetClick();
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(PlanningUiTest, BudgetSaveFailureKeepsTheWindowAndDamagedFileNeedsConsent) {
+    WriteFileBytes(BudgetFile(), Sj("食費,1000\r\n壊れた行\r\n"));
+    Tmainform& f = Start();
+    // Damaged: said on opening; closing unchanged writes nothing; a change asks before replacing the file.
+    dialogs.Answer(QMessageBox::No);
+    WhenOpen<Tbudgetform>([&](Tbudgetform& w) {
+        EXPECT_EQ(CellText(w.grid(), 0, Tbudgetform::kBudget), QStringLiteral("¥1,000"));
+        TypeInto(w.grid(), 1, Tbudgetform::kBudget, QStringLiteral("2000"));
+        PressKey(&w, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+    });
+    f.BudgetClick();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("読めない行")));
+    EXPECT_TRUE(dialogs.shown[1].text.contains(QStringLiteral("置き換えますか")));
+    EXPECT_EQ(ReadFileBytes(BudgetFile()), Sj("食費,1000\r\n壊れた行\r\n"));
+
+    // A write that fails: the reason is told, the window stays open with the edit.
+    fs::remove(BudgetFile());
+    fs::create_directory(BudgetFile());  // the rename onto a folder fails
+    dialogs.shown.clear();
+    dialogs.Answer(QMessageBox::Yes);
+    WhenOpen<Tbudgetform>([&](Tbudgetform& w) {
+        TypeInto(w.grid(), 0, Tbudgetform::kBudget, QStringLiteral("3000"));
+        PressKey(&w, Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(CellText(w.grid(), 0, Tbudgetform::kBudget), QStringLiteral("¥3,000"));
+    });
+    f.BudgetClick();
+    ASSERT_GE(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(dialogs.shown.back().text.contains(QStringLiteral("budget.csv")));
+}
+
+FixedCost Rent(int day = 27) {
+    FixedCost c;
+    c.category = Sj("住居費");
+    c.description = Sj("家賃");
+    c.amount = "80000";
+    c.day = day;
+    c.startYear = 2024;
+    c.startMonth = 3;
+    return c;
+}
+
+TEST_F(PlanningUiTest, FixedCostWindowEditsRowsAndSaves) {
+    Tmainform& f = Start();
+    WhenOpen<Tfixedcostform>([&](Tfixedcostform& w) {
+        w.addButton()->click();
+        QTableWidget* g = w.grid();
+        ASSERT_EQ(g->rowCount(), 1);
+        EXPECT_EQ(CellText(g, 0, Tfixedcostform::kCategory), QStringLiteral("食費"));
+        EXPECT_EQ(CellText(g, 0, Tfixedcostform::kStart), QStringLiteral("2024/05"));
+        EXPECT_TRUE(w.SetCellText(0, Tfixedcostform::kCategory, QStringLiteral("通信費")));
+        TypeInto(g, 0, Tfixedcostform::kDescription, QStringLiteral("携帯 電話"));
+        TypeInto(g, 0, Tfixedcostform::kAmount, QStringLiteral("abc"));  // refused
+        EXPECT_EQ(CellText(g, 0, Tfixedcostform::kAmount), QString());
+        TypeInto(g, 0, Tfixedcostform::kAmount, QStringLiteral("4980"));
+        EXPECT_TRUE(w.SetCellText(0, Tfixedcostform::kDay, QStringLiteral("末日")));
+        EXPECT_TRUE(w.SetCellText(0, Tfixedcostform::kCycle, QStringLiteral("毎年2月")));
+        TypeInto(g, 0, Tfixedcostform::kEnd, QStringLiteral("2024/4"));  // before the start: refused
+        EXPECT_EQ(CellText(g, 0, Tfixedcostform::kEnd), QString());
+        TypeInto(g, 0, Tfixedcostform::kEnd, QStringLiteral("2030年3月"));
+        EXPECT_EQ(CellText(g, 0, Tfixedcostform::kEnd), QStringLiteral("2030/03"));
+        w.addButton()->click();  // an unfinished row: asked, dropped
+        dialogs.Answer(QMessageBox::Yes);
+        w.closeButton()->click();
+    });
+    f.FixedCostClick();
+    EXPECT_EQ(ReadFileBytes(FixedCostFile()), Sj("通信費,\"携帯 電話\",4980,,0,2,202405,203003,\r\n"));
+    // Nothing came due (the first February is 2025), so no confirmation followed.
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+}
+
+// Everything due is listed once, the shown day is written through its page, skips are kept and an unchecked
+// row is asked again.
+TEST_F(PlanningUiTest, ConfirmationPostsChecksSkipsAndAsksAgain) {
+    FixedCost net = Rent(FixedCost::kLastDay);
+    net.category = Sj("通信費");
+    net.description = Sj("ネット");
+    net.amount = "5000";
+    ASSERT_FALSE(WriteFixedCosts(FixedCostFile(), {Rent(20), net}));
+    fs::create_directories(env.dataDir());
+    WriteFileBytes(MonthFile("202404"), Sj("20240420,住居費,家賃,80000,\r\n"));  // April's rent is already in
+    WriteFileBytes(MonthFile("202405"), Sj("20240520,食費,昼食,700,\r\n"));
+    Tmainform& f = Start();
+    WhenOpen<Tfixedpostform>([&](Tfixedpostform& w) {
+        QTableWidget* g = w.grid();
+        ASSERT_EQ(g->rowCount(), 4);  // 3/20 rent, 3/31 net, 4/30 net, 5/20 rent
+        EXPECT_EQ(CellText(g, 0, Tfixedpostform::kDate), QStringLiteral("2024/03/20 (水)"));
+        EXPECT_EQ(CellText(g, 1, Tfixedpostform::kDescription), QStringLiteral("ネット"));
+        EXPECT_EQ(CellText(g, 3, Tfixedpostform::kAmount), QStringLiteral("¥80,000"));
+        g->item(1, Tfixedpostform::kPost)->setCheckState(Qt::Unchecked);
+        g->item(1, Tfixedpostform::kSkip)->setCheckState(Qt::Checked);   // 3/31: skipped for good
+        g->item(2, Tfixedpostform::kPost)->setCheckState(Qt::Unchecked);  // 4/30: asked again
+        w.postButton()->click();
+    });
+    f.FixedCostCheck();
+    EXPECT_EQ(ReadFileBytes(MonthFile("202403")), Sj("20240320,住居費,家賃,80000,\r\n"));
+    EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240520,食費,昼食,700,\r\n20240520,住居費,家賃,80000,\r\n"));
+    EXPECT_FALSE(fs::exists(MonthFile("202404")) && ReadFileBytes(MonthFile("202404")).find(Sj("ネット")) != std::string::npos);
+    // The shown day got the row through its page.
+    EXPECT_EQ(f.page().RowCount(), 2);
+    EXPECT_EQ(f.page().Cell(1, 1), Sj("家賃"));
+
+    bool opened = false;
+    WhenOpen<Tfixedpostform>(
+        [&](Tfixedpostform& w) {
+            ASSERT_EQ(w.grid()->rowCount(), 1);
+            EXPECT_EQ(CellText(w.grid(), 0, Tfixedpostform::kDate), QStringLiteral("2024/04/30 (火)"));
+            w.laterButton()->click();
+        },
+        &opened);
+    f.FixedCostCheck();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Replaces April's month file fails with "no space left" while it is in place; the real calls come back after.
+class FailAprilWrites {
+public:
+    FailAprilWrites() : saved_(ActiveFileSysCalls()) {
+        ActiveFileSysCalls().rename = [](const char* from, const char* to) {
+            if (std::string(to).ends_with("202404.csv")) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return RealFileSysCalls().rename(from, to);
+        };
+    }
+    ~FailAprilWrites() { ActiveFileSysCalls() = saved_; }
+
+private:
+    FileSysCalls saved_;
+};
+
+TEST_F(PlanningUiTest, WriteFailurePartWayStopsWithTheFileAndAsksTheRestAgain) {
+    ASSERT_FALSE(WriteFixedCosts(FixedCostFile(), {Rent(10)}));
+    Tmainform& f = Start();
+    {
+        FailAprilWrites fail;
+        WhenOpen<Tfixedpostform>([&](Tfixedpostform& w) {
+            ASSERT_EQ(w.grid()->rowCount(), 3);
+            w.postButton()->click();
+        });
+        f.FixedCostCheck();
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("202404.csv"))) << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(ReadFileBytes(MonthFile("202403")), Sj("20240310,住居費,家賃,80000,\r\n"));
+    EXPECT_FALSE(fs::exists(MonthFile("202404")));
+    EXPECT_EQ(ReadFileBytes(MonthFile("202405")), "");  // stopped before May
+    const FixedCostRead read = ReadFixedCosts(FixedCostFile());
+    ASSERT_EQ(read.list.size(), 1u);
+    EXPECT_EQ(read.list[0].doneThrough, MakeDate(2024, 3, 10));
+
+    dialogs.shown.clear();
+    WhenOpen<Tfixedpostform>([&](Tfixedpostform& w) {
+        EXPECT_EQ(w.grid()->rowCount(), 2);  // April and May
+        w.postButton()->click();
+    });
+    f.FixedCostCheck();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(ReadFileBytes(MonthFile("202404")), Sj("20240410,住居費,家賃,80000,\r\n"));
+}
+
+TEST_F(PlanningUiTest, DamagedTemplateFilePostsNothingAndNothingDueShowsNoWindow) {
+    WriteFileBytes(FixedCostFile(), Sj("住居費,家賃,80000,,10,0,202403\r\nこわれた\r\n"));
+    Tmainform& f = Start();
+    bool opened = true;
+    WhenOpen<Tfixedpostform>([](Tfixedpostform&) {}, &opened);
+    f.FixedCostCheck();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("記帳しません")));
+    EXPECT_FALSE(fs::exists(MonthFile("202403")));
+
+    ASSERT_FALSE(WriteFixedCosts(FixedCostFile(), {Rent(25)}));  // first due 3/25 … all posted already
+    fs::create_directories(env.dataDir());
+    WriteFileBytes(MonthFile("202403"), Sj("20240325,住居費,家賃,80000,\r\n"));
+    WriteFileBytes(MonthFile("202404"), Sj("20240425,住居費,家賃,80000.00,\r\n"));
+    dialogs.shown.clear();
+    opened = true;
+    WhenOpen<Tfixedpostform>([](Tfixedpostform&) {}, &opened);
+    f.FixedCostCheck();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+}  // namespace
