@@ -327,31 +327,32 @@ int RunDataSet(const std::string& which, int runs, bool memory) {
         if (findform(*main)->isVisible()) findform(*main)->reject();
 
         if (memory) {
-            Settle();
-            malloc_trim(0);
-            const long rss0 = RssKib();
-            const double heap0 = HeapKib();
-            Row& dayMove = rows[0];
-            for (int i = 0; i < 1000; ++i) TimeOnce(clock, b, dayMove);
-            malloc_trim(0);
-            const long rss1 = RssKib();
-            const double heap1 = HeapKib();
-            for (Row& row : rows)
-                if (row.inMemoryLoop && &row != &dayMove)
-                    for (int i = 0; i < 100; ++i) TimeOnce(clock, b, row);
-            Settle();
-            malloc_trim(0);
-            const long rss2 = RssKib();
-            const double heap2 = HeapKib();
-            auto line = [&](const char* what, double rss, double heap) {
+            // After the timings every window has been opened before: what stays is growth, not a first use.
+            auto line = [&](const std::string& what, long rss, double heap) {
                 const bool over = rss > kMemoryBudgetKib;
-                std::printf("%-44s resident %+7.0f KiB, heap in use %+7.0f KiB  %s\n", what, rss, heap,
+                std::printf("%-44s resident %+7ld KiB, heap in use %+7.0f KiB  %s\n", what.c_str(), rss, heap,
                             over ? "OVER (budget 1 MiB)" : "ok");
                 if (over) status = 2;
             };
-            std::printf("\nresident memory %.1f MiB after the timings above\n", rss0 / 1024.0);
-            line("growth over 1,000 day moves:", rss1 - rss0, heap1 - heap0);
-            line("growth over 100 openings of every window:", rss2 - rss1, heap2 - heap1);
+            Settle();
+            malloc_trim(0);
+            std::printf("\nresident memory %.1f MiB after the timings above\n", RssKib() / 1024.0);
+            long rssBefore = RssKib(), rssFirst = rssBefore;
+            double heapBefore = HeapKib(), heapFirst = heapBefore;
+            for (Row& row : rows) {
+                if (!row.inMemoryLoop) continue;
+                const bool dayMove = &row == &rows[0];
+                const int times = dayMove ? 1000 : 100;
+                for (int i = 0; i < times; ++i) TimeOnce(clock, b, row);
+                Settle();
+                malloc_trim(0);
+                const long rss = RssKib();
+                const double heap = HeapKib();
+                line(std::to_string(times) + " x " + row.name + ":", rss - rssBefore, heap - heapBefore);
+                rssBefore = rss;
+                heapBefore = heap;
+            }
+            line("all of them:", rssBefore - rssFirst, heapBefore - heapFirst);
         }
         main.reset();
     }

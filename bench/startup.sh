@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up time and idle memory of mimosa-ledger beside the floor that Qt sets and beside HomeBank, under Xvfb.
 #
-#   bench/startup.sh [-r RUNS] [-p PROGRAM] [--no-peer] [--trace]
+#   bench/startup.sh [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace]
 #
 # Each run starts a program on a private Xvfb display and times process start to its first window mapped
 # (the X server's MapNotify, caught by startup_mapwait.c), then reads its resident memory after 2 s idle.
@@ -14,7 +14,8 @@
 #   homebank, ...  HomeBank empty, and opening the same 20 years written as a HomeBank file
 # Prints the medians and the targets: ours with 20 years mapped in <= 1.3 x the floor and <= 0.2 x HomeBank
 # opening the same data; idle resident memory <= 1.15 x the floor. --trace also prints where mimosa-ledger's
-# start-up spends its time. PROGRAM defaults to an optimised build in ./build-bench. HomeBank is a different
+# start-up spends its time. -b adds another build of the program (e.g. before a change) on the 20 years, in the
+# same rounds, for a before-and-after under the same load. PROGRAM defaults to an optimised build in ./build-bench. HomeBank is a different
 # program, a peer measured as a yardstick: installed with apt when missing, skipped when it cannot be.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,15 +23,17 @@ root=$PWD
 
 runs=11
 prog=""
+baseline=""
 peer=1
 trace=0
 while [ $# -gt 0 ]; do
   case "$1" in
     -r) runs=$2; shift 2 ;;
     -p) prog=$(readlink -f "$2"); shift 2 ;;
+    -b) baseline=$(readlink -f "$2"); shift 2 ;;
     --no-peer) peer=0; shift ;;
     --trace) trace=1; shift ;;
-    *) echo "usage: $0 [-r RUNS] [-p PROGRAM] [--no-peer] [--trace]" >&2; exit 1 ;;
+    *) echo "usage: $0 [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace]" >&2; exit 1 ;;
   esac
 done
 
@@ -91,6 +94,11 @@ if [ "$peer" = 1 ]; then
   users+=("$work/empty" "$work/empty")
   progs+=("homebank" "homebank $work/years.xhb")
 fi
+if [ -n "$baseline" ]; then
+  names+=("baseline, 20 years")
+  users+=("$work/years")
+  progs+=("$baseline")
+fi
 
 # One measured start of program i; retries a start that lost its display connection (Xvfb drops one now and
 # then).
@@ -148,6 +156,11 @@ check "ours with 20 years / floor, idle memory:" "$(ratio "${med_mib[2]}" "${med
 if [ "$peer" = 1 ]; then
   printf '%-44s %6s\n' "ours empty / homebank empty, start-up:" "$(ratio "${med_ms[1]}" "${med_ms[3]}")"
   check "ours / homebank, both on 20 years, start-up:" "$(ratio "${med_ms[2]}" "${med_ms[4]}")" 0.2
+fi
+if [ -n "$baseline" ]; then
+  b=$((${#progs[@]} - 1))
+  printf '%-44s %6s\n' "baseline with 20 years / floor, start-up:" "$(ratio "${med_ms[$b]}" "${med_ms[0]}")"
+  printf '%-44s %6s\n' "baseline with 20 years / floor, idle memory:" "$(ratio "${med_mib[$b]}" "${med_mib[0]}")"
 fi
 
 if [ "$trace" = 1 ]; then
