@@ -1,6 +1,8 @@
 #include "GenerateData.h"
 
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
 
 #include <unistd.h>
@@ -55,7 +57,7 @@ CategoryList BenchCategories() {
     return list;
 }
 
-GeneratedLedger GenerateLedger(const fs::path& dataDir, int years, int lastYear, unsigned seed) {
+GeneratedLedger GenerateLedger(const fs::path& dataDir, int years, int lastYear, unsigned seed, int perDay) {
     GeneratedLedger out;
     out.dataDir = dataDir;
     out.firstYear = lastYear - years + 1;
@@ -76,7 +78,7 @@ GeneratedLedger GenerateLedger(const fs::path& dataDir, int years, int lastYear,
             const int days = DaysInMonth(y, m);
             for (int d = 1; d <= days; ++d) {
                 const std::string key = FormatYmd(MakeDate(y, m, static_cast<unsigned>(d)));
-                const int count = 6 + static_cast<int>(rng() % 5);  // 6..10, about 8
+                const int count = perDay - 2 + static_cast<int>(rng() % 5);
                 for (int e = 0; e < count; ++e) {
                     int pick = static_cast<int>(rng() % totalWeight);
                     int k = 0;
@@ -98,9 +100,76 @@ GeneratedLedger GenerateLedger(const fs::path& dataDir, int years, int lastYear,
     return out;
 }
 
-ScratchLedger::ScratchLedger(int years, int lastYear) {
-    root_ = fs::temp_directory_path() / ("mimosa-bench-" + std::to_string(::getpid()) + "-" + std::to_string(years));
-    ledger_ = GenerateLedger(root_ / "data", years, lastYear);
+namespace {
+
+std::string XmlEscaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// HomeBank stores a date as GLib's Julian day: 1 for 1 January of the year 1.
+long JulianDay(const std::string& ymd) {
+    const Date d = MakeDate(std::stoi(ymd.substr(0, 4)), static_cast<unsigned>(std::stoi(ymd.substr(4, 2))),
+                            static_cast<unsigned>(std::stoi(ymd.substr(6, 2))));
+    using std::chrono::sys_days;
+    return (sys_days(d) - sys_days(std::chrono::year(1) / 1 / 1)).count() + 1;
+}
+
+}  // namespace
+
+void WriteHomeBankFile(const GeneratedLedger& ledger, const fs::path& xhb) {
+    std::ofstream out(xhb, std::ios::binary | std::ios::trunc);
+    out << "<?xml version=\"1.0\"?>\n<homebank v=\"1.4\" d=\"050600\">\n"
+        << "<properties title=\"bench\" curr=\"1\"/>\n"
+        << "<cur key=\"1\" flags=\"0\" iso=\"JPY\" name=\"Japanese yen\" symb=\"¥\" syprf=\"1\" dchar=\".\" "
+           "gchar=\",\" frac=\"0\" rate=\"0\" mdate=\"0\"/>\n"
+        << "<account key=\"1\" pos=\"1\" type=\"1\" curr=\"1\" name=\"財布\" initial=\"0\" minimum=\"0\"/>\n";
+    struct Category {
+        int key;
+        bool income;
+    };
+    std::map<std::string, Category> categories;  // by CP932 name
+    const CellTable table = BenchCategoryTable();
+    for (int i = 1; i < table.rows; ++i) {
+        const std::string& name = table.At(1, i);
+        if (name.empty()) continue;
+        const int key = static_cast<int>(categories.size()) + 1;
+        const bool income = Cp932ToUtf8(table.At(0, i)) == "収入";
+        categories[name] = {key, income};
+        out << "<cat key=\"" << key << "\" flags=\"" << (income ? 2 : 0) << "\" name=\""
+            << XmlEscaped(Cp932ToUtf8(name)) << "\"/>\n";
+    }
+    for (const fs::path& file : ledger.files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ForEachNonEmptyLine(bytes, [&](std::string_view line) {
+            const std::vector<std::string> f = SplitCommaText(line);
+            if (f.size() < 4) return;
+            const auto cat = categories.find(f[1]);
+            const int key = cat == categories.end() ? 0 : cat->second.key;
+            const bool income = cat != categories.end() && cat->second.income;
+            out << "<ope date=\"" << JulianDay(f[0]) << "\" amount=\"" << (income ? "" : "-") << f[3]
+                << "\" account=\"1\" paymode=\"0\" flags=\"0\" category=\"" << key << "\" wording=\""
+                << XmlEscaped(Cp932ToUtf8(f[2])) << "\" info=\"" << XmlEscaped(f.size() > 4 ? Cp932ToUtf8(f[4]) : "")
+                << "\"/>\n";
+        });
+    }
+    out << "</homebank>\n";
+}
+
+ScratchLedger::ScratchLedger(int years, int lastYear, int perDay) {
+    root_ = fs::temp_directory_path() / ("mimosa-bench-" + std::to_string(::getpid()) + "-" + std::to_string(years) +
+                                         "-" + std::to_string(perDay));
+    ledger_ = GenerateLedger(root_ / "data", years, lastYear, 1, perDay);
 }
 
 ScratchLedger::~ScratchLedger() {

@@ -9,7 +9,8 @@
 #include "categories/SettingDat.h"
 
 // Benchmark data: N years of a household ledger, about 8 entries a day in 18 categories (15 expense,
-// 3 income), one month file per calendar month, the same bytes for the same arguments.
+// 3 income), one month file per calendar month, the same bytes for the same arguments. "Heavy" data is the
+// same at 40 entries a day.
 
 struct GeneratedLedger {
     std::filesystem::path dataDir;
@@ -24,14 +25,21 @@ struct GeneratedLedger {
 CellTable BenchCategoryTable();
 CategoryList BenchCategories();
 
-// Writes years full years ending with lastYear into dataDir (created when missing).
+constexpr int kUsualEntriesPerDay = 8;
+constexpr int kHeavyEntriesPerDay = 40;
+
+// Writes years full years ending with lastYear into dataDir (created when missing), perDay entries a day on
+// average (perDay - 2 to perDay + 2).
 GeneratedLedger GenerateLedger(const std::filesystem::path& dataDir, int years, int lastYear = 2024,
-                               unsigned seed = 1);
+                               unsigned seed = 1, int perDay = kUsualEntriesPerDay);
+
+// The same entries as a HomeBank file (.xhb), one account, for the start-up comparison with that program.
+void WriteHomeBankFile(const GeneratedLedger& ledger, const std::filesystem::path& xhb);
 
 // A temporary folder holding generated data, removed when destroyed.
 class ScratchLedger {
 public:
-    ScratchLedger(int years, int lastYear = 2024);
+    ScratchLedger(int years, int lastYear = 2024, int perDay = kUsualEntriesPerDay);
     ~ScratchLedger();
     ScratchLedger(const ScratchLedger&) = delete;
     ScratchLedger& operator=(const ScratchLedger&) = delete;

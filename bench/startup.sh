@@ -1,43 +1,58 @@
 #!/usr/bin/env bash
-# Start-up time and idle memory of mimosa-ledger beside HomeBank, under Xvfb.
+# Start-up time and idle memory of mimosa-ledger beside the floor that Qt sets and beside HomeBank, under Xvfb.
 #
-#   bench/startup.sh [-r RUNS] [-p PROGRAM] [--no-peer] [--trace]
+#   bench/startup.sh [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace]
 #
-# Each run starts the program on a private Xvfb display and times process start to the main window mapped
-# (the X server's MapNotify, caught by startup_mapwait.c), then reads its resident memory after 3 s idle.
-# The two programs run alternately, A B A B, so that the machine's drift falls on both; one unmeasured warm-up
-# run of each comes first. Prints the medians and the targets: mapped in <= 100 ms and <= 0.7 x HomeBank,
-# idle resident memory <= 40 MiB. --trace also prints where mimosa-ledger's start-up spends its time.
-# PROGRAM defaults to an optimised build in ./build-bench. HomeBank is installed with apt when missing (as a
-# yardstick only).
+# Each run starts a program on a private Xvfb display and times process start to its first window mapped
+# (the X server's MapNotify, caught by startup_mapwait.c), then reads its resident memory after 2 s idle.
+# The programs run alternately, one round at a time, so that the machine's drift falls on all of them; one
+# unmeasured warm-up round comes first:
+#   floor          bench/startup_floor.cpp: a bare Qt 6 800 x 600 frameless window with one line of Japanese
+#                  text in the program's font, built with the program's flags
+#   ours, empty    mimosa-ledger on a user folder holding only the default setting.dat
+#   ours, 20 years mimosa-ledger on 20 years of generated data (bench/generate_ledger, the current month shown)
+#   homebank, ...  HomeBank empty, and opening the same 20 years written as a HomeBank file
+# Prints the medians and the targets: ours with 20 years mapped in <= 1.3 x the floor and <= 0.2 x HomeBank
+# opening the same data; idle resident memory <= 1.15 x the floor. --trace also prints where mimosa-ledger's
+# start-up spends its time. -b adds another build of the program (e.g. before a change) on the 20 years, in the
+# same rounds, for a before-and-after under the same load. PROGRAM defaults to an optimised build in ./build-bench. HomeBank is a different
+# program, a peer measured as a yardstick: installed with apt when missing, skipped when it cannot be.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-runs=9
+runs=11
 prog=""
+baseline=""
 peer=1
 trace=0
 while [ $# -gt 0 ]; do
   case "$1" in
     -r) runs=$2; shift 2 ;;
     -p) prog=$(readlink -f "$2"); shift 2 ;;
+    -b) baseline=$(readlink -f "$2"); shift 2 ;;
     --no-peer) peer=0; shift ;;
     --trace) trace=1; shift ;;
-    *) echo "usage: $0 [-r RUNS] [-p PROGRAM] [--no-peer] [--trace]" >&2; exit 1 ;;
+    *) echo "usage: $0 [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace]" >&2; exit 1 ;;
   esac
 done
 
-if [ -z "$prog" ]; then
-  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMIMOSA_BUILD_BENCH=ON -DMIMOSA_BUILD_TESTS=OFF >/dev/null
-  cmake --build build-bench --target mimosa-ledger -j"$(nproc)" >/dev/null
-  prog=$root/build-bench/mimosa-ledger
-fi
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMIMOSA_BUILD_BENCH=ON -DMIMOSA_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench --target mimosa-ledger startup_floor generate_ledger -j"$(nproc)" >/dev/null
+[ -n "$prog" ] || prog=$root/build-bench/mimosa-ledger
+floor=$root/build-bench/bench/startup_floor
+
 if [ "$peer" = 1 ] && ! command -v homebank >/dev/null; then
   echo "Installing homebank for the comparison"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get install -y -qq --no-install-recommends homebank >/dev/null
+  if ! { $sudo apt-get install -y -qq --no-install-recommends homebank >/dev/null 2>&1 ||
+         { $sudo apt-get update -qq >/dev/null 2>&1 &&
+           $sudo apt-get install -y -qq --no-install-recommends homebank >/dev/null 2>&1; }; } ||
+     ! command -v homebank >/dev/null; then
+    echo "homebank could not be installed: the comparison with it is skipped"
+    peer=0
+  fi
 fi
 
 work=$(mktemp -d)
@@ -57,67 +72,102 @@ Xvfb ":$disp" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.05; done
 
-# A private user: mimosa-ledger's folder with the default category list, and empty settings for HomeBank.
-mkdir -p "$work/home" "$work/data/QMW/mimosa_ledger2" "$work/run"
+# Private users: mimosa-ledger's folder with the default category list (empty) or with 20 years of data ending
+# this year, and empty settings for HomeBank.
+user=QMW/mimosa_ledger2
+mkdir -p "$work/home" "$work/empty/$user" "$work/years/$user" "$work/run"
 chmod 700 "$work/run"
-cp assets/setting.dat "$work/data/QMW/mimosa_ledger2/"
-runenv=(env -i PATH="$PATH" HOME="$work/home" DISPLAY=":$disp" XDG_DATA_HOME="$work/data"
-        XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run"
-        LANG="${LANG:-C.UTF-8}")
+cp assets/setting.dat "$work/empty/$user/"
+echo "data: $("$root/build-bench/bench/generate_ledger" "$work/years/$user" 20 "$(date +%Y)" "$work/years.xhb")"
+runenv() {  # the environment of one start: a fresh HOME, and the user folder given
+  echo env -i PATH="$PATH" HOME="$work/home" DISPLAY=":$disp" XDG_DATA_HOME="$1" \
+    XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" \
+    LANG="${LANG:-C.UTF-8}"
+}
 
-# One measured start; retries a start that lost its display connection (Xvfb drops one now and then).
+# What each start runs (user folder, then program and arguments; paths without blanks).
+names=("floor" "ours, empty" "ours, 20 years")
+users=("$work/empty" "$work/empty" "$work/years")
+progs=("$floor" "$prog" "$prog")
+if [ "$peer" = 1 ]; then
+  names+=("homebank, empty" "homebank, 20 years")
+  users+=("$work/empty" "$work/empty")
+  progs+=("homebank" "homebank $work/years.xhb")
+fi
+if [ -n "$baseline" ]; then
+  names+=("baseline, 20 years")
+  users+=("$work/years")
+  progs+=("$baseline")
+fi
+
+# One measured start of program i; retries a start that lost its display connection (Xvfb drops one now and
+# then).
 measure() {
   local out rc
   for _ in 1 2 3; do
     rc=0
-    out=$("${runenv[@]}" "$work/mapwait" -i 3000 -- "${cmd[@]}" 2>>"$work/stderr.log") || rc=$?
+    # shellcheck disable=SC2046,SC2086
+    out=$($(runenv "${users[$1]}") "$work/mapwait" -i 2000 -- ${progs[$1]} 2>>"$work/stderr.log") || rc=$?
     if [ $rc -eq 0 ]; then echo "$out"; return 0; fi
     sleep 0.2
   done
-  echo "could not measure ${cmd[*]} (see below)" >&2
+  echo "could not measure ${progs[$1]} (see below)" >&2
   tail -5 "$work/stderr.log" >&2
   return 1
 }
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
 median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else printf "%.1f\n", (a[NR/2]+a[NR/2+1])/2}'; }
 
-ours=()
-theirs=()
-ours_rss=()
-theirs_rss=()
-cmd=("$prog"); measure >/dev/null
-if [ "$peer" = 1 ]; then cmd=(homebank); measure >/dev/null; fi
-for i in $(seq "$runs"); do
-  cmd=("$prog"); r=$(measure)
-  ours+=("$(field map_ms <<<"$r")"); ours_rss+=("$(field rss_kib <<<"$r")")
-  if [ "$peer" = 1 ]; then
-    cmd=(homebank); r=$(measure)
-    theirs+=("$(field map_ms <<<"$r")"); theirs_rss+=("$(field rss_kib <<<"$r")")
-  fi
-  printf 'run %d: mimosa-ledger %s ms%s\n' "$i" "${ours[-1]}" \
-    "$([ "$peer" = 1 ] && printf ', homebank %s ms' "${theirs[-1]}")"
+declare -a ms rss
+for i in "${!progs[@]}"; do ms[$i]=""; rss[$i]=""; done
+for i in "${!progs[@]}"; do measure "$i" >/dev/null; done  # warm-up round
+for r in $(seq "$runs"); do
+  line="run $r:"
+  for i in "${!progs[@]}"; do
+    out=$(measure "$i")
+    ms[$i]+="$(field map_ms <<<"$out") "
+    rss[$i]+="$(field rss_kib <<<"$out") "
+    line+=" ${names[$i]} $(field map_ms <<<"$out") ms;"
+  done
+  echo "$line"
 done
 
-ours_ms=$(printf '%s\n' "${ours[@]}" | median)
-ours_mib=$(printf '%s\n' "${ours_rss[@]}" | median | awk '{printf "%.1f", $1 / 1024}')
 echo
-echo "mimosa-ledger: mapped in $ours_ms ms (median of $runs), resident $ours_mib MiB idle"
+printf '%-20s %10s %12s   (medians of %d)\n' "" "mapped ms" "resident MiB" "$runs"
+declare -a med_ms med_mib
+for i in "${!progs[@]}"; do
+  med_ms[$i]=$(tr ' ' '\n' <<<"${ms[$i]}" | grep . | median)
+  med_mib[$i]=$(tr ' ' '\n' <<<"${rss[$i]}" | grep . | median | awk '{printf "%.1f", $1 / 1024}')
+  printf '%-20s %10s %12s\n' "${names[$i]}" "${med_ms[$i]}" "${med_mib[$i]}"
+done
+
 status=0
-awk -v m="$ours_ms" 'BEGIN {exit !(m <= 100)}' || { echo "  MISSED: mapped in <= 100 ms"; status=1; }
-awk -v r="$ours_mib" 'BEGIN {exit !(r <= 40)}' || { echo "  MISSED: resident <= 40 MiB"; status=1; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+check() {  # label value budget
+  local verdict=ok
+  awk -v v="$2" -v b="$3" 'BEGIN {exit !(v <= b)}' || { verdict="MISSED"; status=1; }
+  printf '%-44s %6s  (budget <= %s)  %s\n' "$1" "$2" "$3" "$verdict"
+}
+echo
+printf '%-44s %6s\n' "ours empty / floor, start-up:" "$(ratio "${med_ms[1]}" "${med_ms[0]}")"
+check "ours with 20 years / floor, start-up:" "$(ratio "${med_ms[2]}" "${med_ms[0]}")" 1.3
+check "ours empty / floor, idle memory:" "$(ratio "${med_mib[1]}" "${med_mib[0]}")" 1.15
+check "ours with 20 years / floor, idle memory:" "$(ratio "${med_mib[2]}" "${med_mib[0]}")" 1.15
 if [ "$peer" = 1 ]; then
-  theirs_ms=$(printf '%s\n' "${theirs[@]}" | median)
-  theirs_mib=$(printf '%s\n' "${theirs_rss[@]}" | median | awk '{printf "%.1f", $1 / 1024}')
-  ratio=$(awk -v a="$ours_ms" -v b="$theirs_ms" 'BEGIN {printf "%.2f", a / b}')
-  echo "homebank:      mapped in $theirs_ms ms (median of $runs), resident $theirs_mib MiB idle"
-  echo "ratio:         $ratio x HomeBank's start-up"
-  awk -v r="$ratio" 'BEGIN {exit !(r <= 0.7)}' || { echo "  MISSED: <= 0.7 x HomeBank"; status=1; }
+  printf '%-44s %6s\n' "ours empty / homebank empty, start-up:" "$(ratio "${med_ms[1]}" "${med_ms[3]}")"
+  check "ours / homebank, both on 20 years, start-up:" "$(ratio "${med_ms[2]}" "${med_ms[4]}")" 0.2
+fi
+if [ -n "$baseline" ]; then
+  b=$((${#progs[@]} - 1))
+  printf '%-44s %6s\n' "baseline with 20 years / floor, start-up:" "$(ratio "${med_ms[$b]}" "${med_ms[0]}")"
+  printf '%-44s %6s\n' "baseline with 20 years / floor, idle memory:" "$(ratio "${med_mib[$b]}" "${med_mib[0]}")"
 fi
 
 if [ "$trace" = 1 ]; then
-  # Where the time goes: the program's own phase marks, and the system calls that take longest.
+  # Where the time goes: the program's own phase marks, and the files it reads.
+  read -r -a runenv <<<"$(runenv "$work/years")"
   echo
-  echo "phases of one start, ms after the process was started (MIMOSA_STARTUP_TRACE):"
+  echo "phases of one start with 20 years, ms after the process was started (MIMOSA_STARTUP_TRACE):"
   r=$("${runenv[@]}" MIMOSA_STARTUP_TRACE=1 "$work/mapwait" -i 200 -- "$prog" 2>"$work/phases.log")
   t0=$(field start_ms <<<"$r")
   { grep '^startup ' "$work/phases.log" | awk -v t0="$t0" '{printf "  %7.1f  %s\n", $NF - t0, substr($0, 9, 22)}'

@@ -44,6 +44,7 @@ std::optional<std::string> ReadIconFile(const fs::path& p) {
 
 void CategoryPictures::CutBuiltins(const QImage& strip) {
     for (auto& b : builtins_) b = QImage();
+    drawn_.fill(QPixmap());
     if (strip.isNull()) return;
     const QImage rgb = strip.convertToFormat(QImage::Format_RGB32);
     background_ = rgb.pixel(0, 0) & RGB_MASK;
@@ -57,6 +58,7 @@ void CategoryPictures::CutBuiltins(const QImage& strip) {
 void CategoryPictures::LoadSlots(Settings& settings, const fs::path& pacsDir, const fs::path& userDir) {
     for (auto& s : slots_) s = QImage();
     slotUsed_.fill(false);
+    drawn_.fill(QPixmap());
 
     const int count = std::clamp(settings.slotCount, 0, kExtSlots);
     for (int s = 0; s < count; ++s) {
@@ -123,4 +125,12 @@ QImage CategoryPictures::Transparent(const QImage& picture) const {
             if ((line[x] & RGB_MASK) == key) line[x] = 0;
     }
     return out;
+}
+
+QPixmap CategoryPictures::DrawnPixmap(int position) const {
+    const QImage* picture = PictureOf(position);
+    if (!picture || picture->isNull()) return {};
+    QPixmap& drawn = drawn_[static_cast<size_t>(position)];
+    if (drawn.isNull()) drawn = QPixmap::fromImage(Transparent(*picture));
+    return drawn;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QImage>
+#include <QPixmap>
 
 #include "core/Settings.h"
 
@@ -28,10 +29,15 @@ public:
 
     // A copy with background-coloured pixels made transparent, for drawing over any colour.
     QImage Transparent(const QImage& picture) const;
+    // The picture of a position made transparent, as the views draw it; null when there is none. Made once per
+    // picture: the views ask at every paint, and a pixmap made anew each time also fills Qt's pixmap cache
+    // (an item view's icon is cached by the pixmap's identity).
+    QPixmap DrawnPixmap(int position) const;
 
 private:
     std::array<QImage, 11> builtins_;
     std::array<QImage, kExtSlots> slots_;
     std::array<bool, kExtSlots> slotUsed_{};
     QRgb background_ = qRgb(255, 0, 255);
+    mutable std::array<QPixmap, 11 + kExtSlots> drawn_;  // by position, made on first use
 };

@@ -101,9 +101,8 @@ QVariant DayPageModel::data(const QModelIndex& index, int role) const {
             if (c != DayPage::kCategory) return {};
             const int p = pictures_[static_cast<size_t>(r)];
             if (p < 0) return {};
-            const QImage* img = pics_.PictureOf(p);
-            if (!img || img->isNull()) return {};
-            return QPixmap::fromImage(pics_.Transparent(*img));
+            const QPixmap drawn = pics_.DrawnPixmap(p);
+            return drawn.isNull() ? QVariant() : QVariant(drawn);
         }
         default:
             return {};

@@ -7,9 +7,7 @@
 
 GlyphButton::GlyphButton(const char* picture, const QString& fallbackText, QWidget* parent)
     : QAbstractButton(parent), image_(Artwork::Load(picture)) {
-    QString downName = QString::fromLatin1(picture);
-    downName.replace(QLatin1String(".png"), QLatin1String("_down.png"));
-    down_ = Artwork::Load(downName.toLatin1().constData());
+    downName_ = QByteArray(picture).replace(".png", "_down.png");
     setText(fallbackText);
     setToolTip(fallbackText);
     setAccessibleName(fallbackText);
@@ -28,6 +26,10 @@ void GlyphButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool pressed = isDown();
+    if (pressed && !downLoaded_) {
+        down_ = Artwork::Load(downName_.constData());
+        downLoaded_ = true;
+    }
     if (!image_.isNull()) {
         const QImage& img = (pressed && !down_.isNull()) ? down_ : image_;
         const QPoint at = (pressed && down_.isNull()) ? QPoint(1, 1) : QPoint(0, 0);

@@ -17,6 +17,8 @@ protected:
 
 private:
     QImage image_;
-    QImage down_;
+    QByteArray downName_;
+    QImage down_;  // decoded at the first press: most buttons are never pressed in a session
+    bool downLoaded_ = false;
     bool hover_ = false;
 };

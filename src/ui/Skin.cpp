@@ -1,5 +1,6 @@
 #include "ui/Skin.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 namespace {
@@ -17,10 +18,10 @@ QImage LoadOr(const char* name, int w, int h, QColor fill) {
 void Stretch(QPainter& p, const QImage& src, QRect from, QRect to) { p.drawImage(to, src, from); }
 void Copy(QPainter& p, const QImage& src, QRect from, QPoint to) { p.drawImage(to, src, from); }
 
-void PaintSkin(QImage& pic, const QImage& edges, const QImage& band, int bandX, int topLeftW, const QImage* date) {
-    const int W = pic.width(), H = pic.height();
-    pic.fill(Qt::white);
-    QPainter p(&pic);
+void PaintSkin(QPainter& p, QSize size, const QImage& edges, const QImage& band, int bandX, int topLeftW,
+               const QImage* date) {
+    const int W = size.width(), H = size.height();
+    p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     Stretch(p, band, QRect(bandX, 0, 1, 143), QRect(0, 0, W, 143));
     Stretch(p, edges, QRect(edges.width() - 20, 130, 20, 10), QRect(W - 20, 0, 20, H));
@@ -31,6 +32,11 @@ void PaintSkin(QImage& pic, const QImage& edges, const QImage& band, int bandX, 
     Copy(p, edges, QRect(0, 200, 130, 30), QPoint(0, H - 30));
     Copy(p, edges, QRect(251, 200, 119, 30), QPoint(W - 119, H - 30));
     if (date) Copy(p, *date, date->rect(), QPoint(20, 106));
+}
+
+void PaintSkin(QImage& pic, const QImage& edges, const QImage& band, int bandX, int topLeftW, const QImage* date) {
+    QPainter p(&pic);
+    PaintSkin(p, pic.size(), edges, band, bandX, topLeftW, date);
 }
 
 }  // namespace
@@ -46,7 +52,10 @@ static void EnsureArtworkResources() {
 
 QImage Artwork::Load(const char* name) {
     EnsureArtworkResources();
-    return QImage(QStringLiteral(":/") + QLatin1String(name));
+    // All the artwork is PNG: read as such, without loading every image format plugin to ask it first.
+    QImageReader reader(QStringLiteral(":/") + QLatin1String(name), "PNG");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 const Artwork& Artwork::Get() {
@@ -64,6 +73,10 @@ const Artwork& Artwork::Get() {
 
 void PaintMainSkin(QImage& picture, const Artwork& art) {
     PaintSkin(picture, art.window, art.window2, 222, 222, &art.date);
+}
+
+void PaintMainSkin(QPainter& p, QSize size, const Artwork& art) {
+    PaintSkin(p, size, art.window, art.window2, 222, 222, &art.date);
 }
 
 void PaintWindowSkin(QImage& picture, const Artwork& art) {

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+class QPainter;
+
 // The artwork built into the program (loaded once from resources).
 struct Artwork {
     QImage window;     // img_window 370 × 230
@@ -16,5 +18,7 @@ struct Artwork {
 
 // The main window's background from the artwork pieces, for a picture of any size.
 void PaintMainSkin(QImage& picture, const Artwork& art = Artwork::Get());
+// The same painted straight onto a window of the given size (within the painter's clip).
+void PaintMainSkin(QPainter& p, QSize size, const Artwork& art = Artwork::Get());
 // The background of the other skinned windows.
 void PaintWindowSkin(QImage& picture, const Artwork& art = Artwork::Get());

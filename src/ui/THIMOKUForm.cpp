@@ -315,26 +315,26 @@ bool THIMOKUForm::LoadTable(const std::filesystem::path& settingDat) {
 void THIMOKUForm::ShowPictures(const CategoryList& categories, const CategoryPictures& pictures,
                                const Settings& settings) {
     if (StringGrid1_->columnCount() < 2) return;
-    auto setPicture = [&](int row, const QImage* picture) {
+    auto setPicture = [&](int row, int position) {
+        const QPixmap picture = position >= 0 ? pictures.DrawnPixmap(position) : QPixmap();
         QTableWidgetItem* it = StringGrid1_->item(row - 1, 1);
         if (!it) {
-            if (!picture) return;
+            if (picture.isNull()) return;
             it = new QTableWidgetItem();
             StringGrid1_->setItem(row - 1, 1, it);
         }
-        it->setData(Qt::DecorationRole,
-                    picture ? QVariant(QPixmap::fromImage(pictures.Transparent(*picture))) : QVariant());
+        it->setData(Qt::DecorationRole, picture.isNull() ? QVariant() : QVariant(picture));
     };
     for (int r = 1; r < RowCount(); ++r) {
         const auto name = ToCp932(CellText(1, r));
         const int p = name ? categories.IndexOf(*name) : -1;
-        setPicture(r, p >= 0 && p < kFixedRows ? pictures.PictureOf(p) : nullptr);
+        setPicture(r, p >= 0 && p < kFixedRows ? p : -1);
     }
     const int count = std::clamp(settings.slotCount, 0, kExtSlots);
     for (int s = 0; s < count; ++s) {
         const int row = kFixedRows + 1 + s;
         if (row >= RowCount()) break;
-        setPicture(row, settings.slotNames[s].empty() ? nullptr : pictures.PictureOf(kFixedRows + s));
+        setPicture(row, settings.slotNames[s].empty() ? -1 : kFixedRows + s);
     }
 }
 

@@ -222,7 +222,7 @@ void Tgraphform::FillTable(const std::vector<ExpenseItem>& rows, Money total) {
         name->setBackground(AppChartPalette().Color(r));
         const int position = categories ? categories->IndexOf(e.name) : -1;
         if (pictures && position >= 0 && position < kBuiltinPictures && !pictures->Builtin(position).isNull()) {
-            name->setData(Qt::DecorationRole, pictures->Transparent(pictures->Builtin(position)));
+            name->setData(Qt::DecorationRole, pictures->DrawnPixmap(position));
         }
         auto* share = new QTableWidgetItem(FromUtf8(ShareText(e.amount, total)));
         auto* amount = new QTableWidgetItem(FromUtf8(AmountCellText(e.amount, total)));

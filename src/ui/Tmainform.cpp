@@ -98,8 +98,6 @@ bool Tmainform::FormCreate() {
     // Before anything reads the data (setting.dat too may be aside while a restore is cut short).
     if (!FinishRestoreAtStart(*this)) return false;
     setFixedSize(800, 600);
-    imagemain_ = QImage(800, 600, QImage::Format_RGB32);
-    PaintMainSkin(imagemain_);
     setWindowTitle(QStringLiteral("ミモザ出納帳"));
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - QPoint(400, 300));
 
@@ -273,8 +271,10 @@ void Tmainform::BuildMenus() {
 }
 
 void Tmainform::paintEvent(QPaintEvent*) {
+    // Painted from the artwork pieces each time (within the changed area) rather than kept as an 800 × 600
+    // picture beside the window's own buffer.
     QPainter p(this);
-    p.drawImage(0, 0, imagemain_);
+    PaintMainSkin(p, size());
 }
 
 // ---- the page and the files ----

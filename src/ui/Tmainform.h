@@ -132,7 +132,6 @@ private:
     CategoryList categories_;
     CategoryPictures pictures_;
     Date shownDate_{};
-    QImage imagemain_;
     bool closed_ = false;
     bool ending_ = false;
 

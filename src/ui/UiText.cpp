@@ -15,7 +15,8 @@ QString FileErrorLines(const std::vector<FileError>& errors) {
 }
 
 QFont PGothic(int pixelSize, bool bold) {
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    // Asked for by the face that stands in for it, so the font database resolves one family, not two.
+    QFont f(QFont::substitute(QStringLiteral("ＭＳ Ｐゴシック")));
     f.setPixelSize(pixelSize);
     // Only a bold face is asked for explicitly: an unset weight keeps following the widget's font.
     if (bold) f.setBold(true);

@@ -156,6 +156,30 @@ TEST(CategoryPictures, BuiltinsAreCutEighteenWideAndPositionsMapToSlots) {
     EXPECT_EQ(none.PictureOf(0), nullptr);
 }
 
+// The views ask for a picture at every paint; a pixmap made anew each time grew Qt's pixmap cache by 1.6 MiB over
+// 100 openings of the category editor. The same pixmap comes back until the pictures change.
+TEST(CategoryPictures, DrawnPixmapIsMadeOnceUntilThePicturesChange) {
+    QImage strip(198, 16, QImage::Format_RGB32);
+    strip.fill(kMagenta);
+    strip.setPixel(18 * 3 + 1, 1, kBlack);
+    CategoryPictures pictures;
+    pictures.CutBuiltins(strip);
+
+    const QPixmap first = pictures.DrawnPixmap(3);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(pictures.DrawnPixmap(3).cacheKey(), first.cacheKey());
+    const QImage drawn = first.toImage();
+    EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 0) << "background cleared";
+    EXPECT_EQ(drawn.pixel(1, 1) & RGB_MASK, kBlack & RGB_MASK);
+    EXPECT_TRUE(pictures.DrawnPixmap(11).isNull()) << "an empty slot draws nothing";
+    EXPECT_TRUE(pictures.DrawnPixmap(-1).isNull());
+
+    strip.setPixel(18 * 3 + 1, 1, kWhite);
+    pictures.CutBuiltins(strip);
+    EXPECT_NE(pictures.DrawnPixmap(3).cacheKey(), first.cacheKey());
+    EXPECT_EQ(pictures.DrawnPixmap(3).toImage().pixel(1, 1) & RGB_MASK, kWhite & RGB_MASK) << "the new picture";
+}
+
 class SlotLoading : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,0 +1,426 @@
+// Every action a user takes, through the real windows (offscreen), timed from the key event to the end of the
+// paint it causes: the first time in the process and the median of later times, on 20 years of data and on
+// heavy data (40 entries a day), against the budget of one frame (16 ms). The flush to disk of a save is
+// counted apart and printed beside it. Then the resident memory over 1,000 day moves and 100 openings of every
+// window (budget: 1 MiB growth).
+//
+//   actions_bench [--data usual|heavy] [--runs N] [--no-memory]
+//
+// Without --data each data set runs in a fresh process, so that "first" is the first time for a user too.
+// A new window is one more row in Rows() below: how to open it, and which window's paint ends the clock.
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GenerateData.h"
+#include "ScriptedDialogs.h"
+#include "core/AtomicFile.h"
+#include "core/Clock.h"
+#include "core/Folders.h"
+#include "ui/AppSetup.h"
+#include "ui/Commands.h"
+#include "ui/Tfindform.h"
+#include "ui/Tmainform.h"
+
+namespace fs = std::filesystem;
+using Clk = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double kBudgetMs = 16.0;
+constexpr double kMemoryBudgetKib = 1024.0;
+
+double Ms(Clk::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// This thread's processor time: steadier than the wall clock on a machine others are using.
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// ---- the flush of a save, timed apart: the atomic write's fsync calls, wrapped ----
+
+Clk::duration gFlushTime{};
+double gFlushCpuMs = 0;
+
+template <int (*const FileSysCalls::*call)(int)>
+int Timed(int fd) {
+    const auto t0 = Clk::now();
+    const double c0 = CpuMs();
+    const int r = (RealFileSysCalls().*call)(fd);
+    gFlushTime += Clk::now() - t0;
+    gFlushCpuMs += CpuMs() - c0;
+    return r;
+}
+
+// ---- the end of the paint an action causes ----
+
+// Which window's paint ends the clock: the main window (day moves), a window other than the main one (a
+// window that opens), or none (an action that shows nothing new; the clock ends when the work is done).
+enum class Shows { MainWindow, OtherWindow, Nothing };
+
+// Stops the clock the first time an event loop (the main one or a modal window's) is about to wait after the
+// watched window has painted. The Unix event dispatcher sends every posted event, the paints among them,
+// before it says so.
+class PaintClock : public QObject {
+public:
+    PaintClock(Tmainform& main) : main_(main) {
+        qApp->installEventFilter(this);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                &PaintClock::AboutToBlock);
+    }
+
+    // Starts the clock; onPainted runs once the loop is idle after the paint (a modal window is closed there).
+    void Start(Shows shows, std::function<void()> onPainted) {
+        shows_ = shows;
+        onPainted_ = std::move(onPainted);
+        painted_ = false;
+        stopped_ = false;
+        actionReturned_ = false;
+        gFlushTime = {};
+        gFlushCpuMs = 0;
+        start_ = Clk::now();
+        startCpu_ = CpuMs();
+    }
+    // The action's call has returned: with nothing to paint, the next idle moment ends the clock.
+    void ActionReturned() { actionReturned_ = true; }
+    bool Stopped() const { return stopped_; }
+    // The work: wall and processor time without the flush of saves.
+    double WorkMs() const { return Ms(end_ - start_) - FlushMs(); }
+    double WorkCpuMs() const { return endCpu_ - startCpu_ - flushCpuAtEnd_; }
+    double FlushMs() const { return Ms(flushAtEnd_); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!stopped_ && e->type() == QEvent::Paint && o->isWidgetType()) {
+            QWidget* window = static_cast<QWidget*>(o)->window();
+            if (shows_ == Shows::MainWindow ? window == &main_ : window != &main_) painted_ = true;
+        }
+        return false;
+    }
+
+private:
+    void AboutToBlock() {
+        if (stopped_) return;
+        if (!painted_ && !(shows_ == Shows::Nothing && actionReturned_)) return;
+        end_ = Clk::now();
+        endCpu_ = CpuMs();
+        flushAtEnd_ = gFlushTime;
+        flushCpuAtEnd_ = gFlushCpuMs;
+        stopped_ = true;
+        if (onPainted_) QTimer::singleShot(0, onPainted_);
+    }
+
+    Tmainform& main_;
+    Shows shows_ = Shows::MainWindow;
+    std::function<void()> onPainted_;
+    bool painted_ = false, stopped_ = true, actionReturned_ = false;
+    Clk::time_point start_, end_;
+    double startCpu_ = 0, endCpu_ = 0;
+    Clk::duration flushAtEnd_{};
+    double flushCpuAtEnd_ = 0;
+};
+
+// Lets every pending event and paint through.
+void Settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Closes the modal window on top the way a user does, with Esc; one that ignores Esc is rejected.
+void CloseModal() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) return;
+    QTest::keyClick(w, Qt::Key_Escape);
+    if (w->isVisible())
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+}
+
+// ---- the actions ----
+
+struct Bench {
+    Tmainform& main;
+    ScriptedDialogs& dialogs;
+    fs::path backupFolder;
+};
+
+QWidget* KeyTarget(Tmainform& main) {
+    QWidget* w = QApplication::focusWidget();
+    return w && w->window() == &main ? w : &main;
+}
+void Key(Tmainform& main, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(KeyTarget(main), key, mods);
+}
+// A menu item without a short cut, as the main menu triggers it.
+void MenuItem(Tmainform& main, const char* text) {
+    for (QAction* a : main.actions())
+        if (a->text() == QString::fromUtf8(text)) return a->trigger();
+    std::fprintf(stderr, "no menu item %s\n", text);
+    std::abort();
+}
+
+struct Row {
+    const char* name;
+    Shows shows;
+    std::function<void(Bench&)> act;      // the key press (a modal window runs inside it until closed)
+    std::function<void(Bench&)> prepare;  // before each timing, untimed (may be empty)
+    std::function<void(Bench&)> after;    // after each timing, untimed (may be empty)
+    bool modal = false;                   // closed with Esc once painted
+    bool inMemoryLoop = true;             // opened 100 times in the memory run
+};
+
+std::vector<Row> Rows() {
+    bool forward = true;
+    return {
+        {"day move (PageDown/PageUp)", Shows::MainWindow,
+         [forward](Bench& b) mutable {
+             Key(b.main, forward ? Qt::Key_PageDown : Qt::Key_PageUp);
+             forward = !forward;
+         }},
+        {"today (Home)", Shows::MainWindow, [](Bench& b) { Key(b.main, Qt::Key_Home); },
+         [](Bench& b) { Key(b.main, Qt::Key_PageDown); }},
+        {"calendar (Ctrl+K)", Shows::OtherWindow, [](Bench& b) { Key(b.main, Qt::Key_K, Qt::ControlModifier); },
+         {}, {}, true},
+        {"month summary (Ctrl+G)", Shows::OtherWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_G, Qt::ControlModifier); }, {}, {}, true},
+        {"month graph (Ctrl+M)", Shows::OtherWindow, [](Bench& b) { Key(b.main, Qt::Key_M, Qt::ControlModifier); },
+         {}, {}, true},
+        {"category editor (Ctrl+H)", Shows::OtherWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_H, Qt::ControlModifier); }, {}, {}, true},
+        {"search, open (Ctrl+F)", Shows::OtherWindow, [](Bench& b) { Key(b.main, Qt::Key_F, Qt::ControlModifier); },
+         {}, [](Bench& b) { findform(b.main)->reject(); }},
+        {"search, find-next (Enter)", Shows::MainWindow,
+         [](Bench& b) { QTest::keyClick(findform(b.main)->FindEdit(), Qt::Key_Return); },
+         [](Bench& b) {
+             Tfindform* f = findform(b.main);
+             if (f->isVisible()) return;
+             RunSearch(b.main);
+             f->FindEdit()->setText(QStringLiteral("コーヒー"));
+         },
+         {}, false, false},
+        {"export options (menu)", Shows::OtherWindow, [](Bench& b) { MenuItem(b.main, "CSV書き出し"); }, {}, {},
+         true},
+        {"print preview (menu)", Shows::OtherWindow, [](Bench& b) { MenuItem(b.main, "家計簿印刷"); }, {}, {},
+         true},
+        {"backup (menu)", Shows::Nothing,
+         [](Bench& b) {
+             b.dialogs.AnswerPath(QString::fromStdString(b.backupFolder.string()));
+             MenuItem(b.main, "バックアップ作成");
+         },
+         {}, {}, false, false},
+    };
+}
+
+// Times one action: from its key to the end of the paint it causes, the flush of saves apart.
+struct Timing {
+    double ms = 0, cpuMs = 0, flushMs = 0;
+};
+Timing TimeOnce(PaintClock& clock, Bench& b, Row& row) {
+    if (row.prepare) row.prepare(b);
+    // What a window manager does when a window closes: the main window is active again.
+    if (!b.main.isActiveWindow()) QApplication::setActiveWindow(&b.main);
+    Settle();
+    clock.Start(row.shows, row.modal ? std::function<void()>(CloseModal) : nullptr);
+    row.act(b);
+    clock.ActionReturned();
+    if (!clock.Stopped()) {
+        QEventLoop wait;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+            if (clock.Stopped()) wait.quit();
+        });
+        poll.start(0);
+        QTimer::singleShot(20000, &wait, [&] {
+            std::fprintf(stderr, "%s: no paint within 20 s\n", row.name);
+            std::abort();
+        });
+        wait.exec();
+    }
+    if (row.after) row.after(b);
+    Settle();
+    return {clock.WorkMs(), clock.WorkCpuMs(), clock.FlushMs()};
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+long RssKib() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib;
+}
+double HeapKib() { return mallinfo2().uordblks / 1024.0; }
+
+int RunDataSet(const std::string& which, int runs, bool memory) {
+    const bool heavy = which == "heavy";
+    const auto t0 = Clk::now();
+    const fs::path root = fs::temp_directory_path() / ("mimosa-actions-" + std::to_string(::getpid()));
+    const fs::path user = root / "user";
+    fs::create_directories(user);
+    SaveSettingDat(user / "setting.dat", BenchCategoryTable());
+    const GeneratedLedger ledger =
+        GenerateLedger(user / "data", 20, 2024, 1, heavy ? kHeavyEntriesPerDay : kUsualEntriesPerDay);
+    std::printf("\n%s data: 20 years, %zu entries, %zu month files, %.1f MB (written in %.1f s); shown day 2014/06/14\n",
+                heavy ? "heavy" : "usual", ledger.entries, ledger.files.size(), ledger.bytes / 1e6,
+                Ms(Clk::now() - t0) / 1000);
+
+    ActiveFileSysCalls().fsync = Timed<&FileSysCalls::fsync>;
+    ActiveFileSysCalls().fsyncDir = Timed<&FileSysCalls::fsyncDir>;
+    int status = 0;
+    {
+        ScriptedDialogs dialogs;
+        auto main = std::make_unique<Tmainform>(Folders{user, user / "data", user / "pacs"});
+        if (!main->FormCreate()) return 1;
+        main->show();
+        QApplication::setActiveWindow(main.get());
+        Settle();
+        Bench b{*main, dialogs, root / "backups"};
+        PaintClock clock(*main);
+        std::vector<Row> rows = Rows();
+
+        // Wall time from the key to the end of the paint, and this thread's processor time over the same span
+        // (the steadier figure on a busy machine); the budget holds when either is within it.
+        std::printf("%-28s %15s %15s %9s  %s\n", "", "first", "later (median)", "flush", "");
+        std::printf("%-28s %7s %7s %7s %7s %9s  %s\n", "action", "wall ms", "cpu ms", "wall ms", "cpu ms", "wall ms",
+                    "budget 16 ms");
+        for (Row& row : rows) {
+            const Timing first = TimeOnce(clock, b, row);
+            std::vector<double> later, laterCpu, flush;
+            for (int i = 0; i < runs; ++i) {
+                const Timing t = TimeOnce(clock, b, row);
+                later.push_back(t.ms);
+                laterCpu.push_back(t.cpuMs);
+                flush.push_back(t.flushMs);
+            }
+            const bool over = std::min(first.ms, first.cpuMs) > kBudgetMs ||
+                              std::min(Median(later), Median(laterCpu)) > kBudgetMs;
+            std::printf("%-28s %7.2f %7.2f %7.2f %7.2f %9.2f  %s\n", row.name, first.ms, first.cpuMs, Median(later),
+                        Median(laterCpu), Median(flush), over ? "OVER" : "ok");
+            if (over) status = 2;
+        }
+        if (findform(*main)->isVisible()) findform(*main)->reject();
+
+        if (memory) {
+            // After the timings every window has been opened before: what stays is growth, not a first use.
+            auto line = [&](const std::string& what, long rss, double heap) {
+                const bool over = rss > kMemoryBudgetKib;
+                std::printf("%-44s resident %+7ld KiB, heap in use %+7.0f KiB  %s\n", what.c_str(), rss, heap,
+                            over ? "OVER (budget 1 MiB)" : "ok");
+                if (over) status = 2;
+            };
+            Settle();
+            malloc_trim(0);
+            std::printf("\nresident memory %.1f MiB after the timings above\n", RssKib() / 1024.0);
+            long rssBefore = RssKib(), rssFirst = rssBefore;
+            double heapBefore = HeapKib(), heapFirst = heapBefore;
+            for (Row& row : rows) {
+                if (!row.inMemoryLoop) continue;
+                const bool dayMove = &row == &rows[0];
+                const int times = dayMove ? 1000 : 100;
+                for (int i = 0; i < times; ++i) TimeOnce(clock, b, row);
+                Settle();
+                malloc_trim(0);
+                const long rss = RssKib();
+                const double heap = HeapKib();
+                line(std::to_string(times) + " x " + row.name + ":", rss - rssBefore, heap - heapBefore);
+                rssBefore = rss;
+                heapBefore = heap;
+            }
+            line("all of them:", rssBefore - rssFirst, heapBefore - heapFirst);
+        }
+        main.reset();
+    }
+    ActiveFileSysCalls() = RealFileSysCalls();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return status;
+}
+
+// Runs this program again for one data set, so that each starts cold.
+int RunChild(const char* self, const char* which, const std::vector<std::string>& extra) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<const char*> args = {self, "--data", which};
+        for (const std::string& a : extra) args.push_back(a.c_str());
+        args.push_back(nullptr);
+        execv("/proc/self/exe", const_cast<char* const*>(args.data()));
+        _exit(127);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 1;
+}
+
+}  // namespace
+
+// The offscreen platform cannot raise a window or pass on size hints; the windows ask all the time.
+void QuietRaise(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (text.contains(QLatin1String("This plugin does not support"))) return;
+    std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "Qt: ", qPrintable(text));
+}
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::string data;
+    int runs = 20;
+    bool memory = true;
+    std::vector<std::string> passOn;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--data") && i + 1 < argc) data = argv[++i];
+        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) passOn.push_back("--runs"), passOn.push_back(argv[i + 1]), runs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--no-memory")) memory = false, passOn.push_back(argv[i]);
+        else if (std::strncmp(argv[i], "--benchmark_", 12) != 0) {  // scripts/bench hands those to every program
+            std::fprintf(stderr, "usage: %s [--data usual|heavy] [--runs N] [--no-memory]\n", argv[0]);
+            return 1;
+        }
+    }
+    if (data.empty()) {
+        const int a = RunChild(argv[0], "usual", passOn);
+        passOn.push_back("--no-memory");  // the memory run once, on the usual data
+        const int b = RunChild(argv[0], "heavy", passOn);
+        return std::max(a, b);
+    }
+
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_NO_GLIB", "1", 1);  // the Unix dispatcher: "about to block" means every posted event is sent
+    setenv("XDG_DATA_HOME", fs::temp_directory_path().c_str(), 0);
+    qInstallMessageHandler(QuietRaise);
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    Clock::Set([] {
+        std::tm t{};
+        t.tm_year = 114;
+        t.tm_mon = 5;
+        t.tm_mday = 14;
+        t.tm_hour = 12;
+        return t;
+    });
+    return RunDataSet(data, runs, memory);
+}
