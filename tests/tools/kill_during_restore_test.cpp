@@ -183,6 +183,9 @@ TEST_F(KillDuringRestore, RandomKillsLeaveOneWholeDataSet) {
     LayOut(tmp_.path() / "other", "other", {"202312", "202402"});
     Tree states[2];
     const fs::path sources[2] = {backup(), tmp_.path() / "other"};
+    // "other" brings a budget.csv and the first backup has none, so after one round each state keeps the budget
+    // of "other": restore it once before taking the two states.
+    ASSERT_EQ(RestoreBackup(sources[1], user()).status, RestoreStatus::Restored);
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(RestoreBackup(sources[i], user()).status, RestoreStatus::Restored);
         states[i] = Snapshot(user());

@@ -102,16 +102,18 @@ protected:
     std::unique_ptr<Tmainform> form;
 };
 
-TEST_F(UndoTest, MenuItemsComeLastWithTheirKeysAndStartDisabled) {
+TEST_F(UndoTest, MenuItemsFollowTheWrittenOnesWithTheirKeysAndStartDisabled) {
     Tmainform& f = Start();
     const auto items = f.mainMenu()->actions();
-    ASSERT_GE(items.size(), 3);
-    EXPECT_TRUE(items[items.size() - 3]->isSeparator());
-    EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("元に戻す"));
-    EXPECT_EQ(items[items.size() - 1]->text(), QStringLiteral("やり直し"));
-    EXPECT_EQ(items[items.size() - 2]->shortcuts(),
-              QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
-    EXPECT_EQ(items[items.size() - 1]->shortcuts(),
+    // They follow the written items, behind a separator, before the other new items.
+    qsizetype undo = 0;
+    while (undo < items.size() && items[undo]->text() != QStringLiteral("元に戻す")) ++undo;
+    ASSERT_LT(undo + 1, items.size());
+    EXPECT_TRUE(items[undo - 1]->isSeparator());
+    EXPECT_EQ(items[undo - 2]->text(), QStringLiteral("バックアップ読み込み"));
+    EXPECT_EQ(items[undo + 1]->text(), QStringLiteral("やり直し"));
+    EXPECT_EQ(items[undo]->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
+    EXPECT_EQ(items[undo + 1]->shortcuts(),
               (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
                                    QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
     EXPECT_FALSE(CanUndo());
