@@ -21,3 +21,5 @@ void RunBackup(Tmainform& main);
 // Ends the program itself (without the closing steps) after a successful restore.
 void RunRestore(Tmainform& main);
 void RunPrintLedger(Tmainform& main);
+// Reads a bank or card statement, lets the user map and review it, and stores the chosen lines.
+void RunStatementImport(Tmainform& main);

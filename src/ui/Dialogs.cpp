@@ -26,6 +26,10 @@ public:
                          const QString& filter) override {
         return QFileDialog::getSaveFileName(parent, caption, startPath, filter);
     }
+    QString OpenFileName(QWidget* parent, const QString& caption, const QString& startDir,
+                         const QString& filter) override {
+        return QFileDialog::getOpenFileName(parent, caption, startDir, filter);
+    }
     QString ExistingFolder(QWidget* parent, const QString& caption, const QString& startDir) override {
         return QFileDialog::getExistingDirectory(parent, caption, startDir, QFileDialog::ShowDirsOnly);
     }

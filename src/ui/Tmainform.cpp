@@ -220,6 +220,8 @@ void Tmainform::BuildMenus() {
     mainMenu_->addSeparator();
     add(QStringLiteral("バックアップ作成"), {}, &Tmainform::BackupClick, true);
     add(QStringLiteral("バックアップ読み込み"), {}, &Tmainform::RestoreClick, true);
+    mainMenu_->addSeparator();
+    add(QStringLiteral("明細の取り込み"), QKeySequence(Qt::CTRL | Qt::Key_I), &Tmainform::ImportClick, true);
 }
 
 void Tmainform::paintEvent(QPaintEvent*) {
@@ -496,6 +498,11 @@ void Tmainform::CalculatorClick() {
     AppDialogs().Tell(this, QStringLiteral("警告"),
                       QStringLiteral("電卓が見つかりません。gnome-calculator などの電卓をインストールしてください。"),
                       Dialogs::Icon::Warning);
+}
+
+void Tmainform::ImportClick() {
+    CommitEdit();
+    RunStatementImport(*this);
 }
 
 void Tmainform::Refocus() {

@@ -91,6 +91,7 @@ public slots:
     void BackupClick();
     void RestoreClick();
     void CalculatorClick();
+    void ImportClick();        // statement import
 
 protected:
     void paintEvent(QPaintEvent* e) override;
