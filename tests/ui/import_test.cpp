@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -57,7 +58,11 @@ protected:
         WriteFileBytes(env.dataDir() / "202405.csv", Sj("20240510,交通費,ＡＴＭ　駅前,10000,\r\n"));
         form = StartMainform();
         ASSERT_NE(form, nullptr);
-        income = FromCp932Name(form->categories().Name(10 + 1));
+        const CategoryList& list = form->categories();
+        for (int i = 0; i < list.Count() && income.isEmpty(); ++i) {
+            if (list.IsIncome(i)) income = FromCp932Name(list.Name(i));
+        }
+        ASSERT_FALSE(income.isEmpty());
     }
     void TearDown() override { form.reset(); }
     static QString FromCp932Name(const std::string& s) { return QString::fromStdString(Cp932ToUtf8(s)); }
@@ -124,7 +129,8 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
     EXPECT_EQ(form->page().Cell(0, 2), "4860");
     EXPECT_TRUE(fs::exists(env.userDir() / "importmap.csv"));
 
-    // The same file again: no mapping asked, every stored line is a possible duplicate, Esc stores nothing.
+    // The same file again: no mapping asked, every stored line is a possible duplicate (the refund now finds
+    // its category from the ledger), Esc stores nothing.
     dialogs.AnswerPath(FixturePath("bank_sjis.csv"));
     bool again = false;
     OnModal<Timportform>([&](Timportform& w) {
@@ -132,7 +138,8 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
         ImportReviewModel& m = *w.Model();
         for (int r : {0, 1, 2, 3, 4}) {
             EXPECT_EQ(m.data(m.index(r, ImportReviewModel::kState), Qt::DisplayRole).toString(),
-                      r == 3 ? QStringLiteral("費目がありません") : QStringLiteral("重複の可能性")) << r;
+                      QStringLiteral("重複の可能性")) << r;
+            EXPECT_EQ(m.data(m.index(r, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked) << r;
         }
         w.reject();
     });
