@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -11,6 +12,7 @@
 
 #include "GenerateData.h"
 #include "RatioReporter.h"
+#include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/Cp932.h"
 #include "core/MonthFile.h"
@@ -90,9 +92,14 @@ void BM_Import_Shown(benchmark::State& state) {
     }
 }
 
-// Every line stored, day by day, into a fresh copy of the ledger through the main window.
+// Every line stored, day by day, into a fresh copy of the ledger through the main window. Arg 0: with the
+// flushes to disk (two per day); arg 1: the flushes left out, the in-process work alone.
 void BM_Import_Store(benchmark::State& state) {
     const Fixture& f = Data();
+    if (state.range(0) == 1) {
+        ActiveFileSysCalls().fsync = [](int) { return 0; };
+        ActiveFileSysCalls().fsyncDir = [](int) { return 0; };
+    }
     std::vector<ReviewRow> rows = ReadAndReview(f);
     for (ReviewRow& r : rows) {
         r.category = Cp932ToUtf8(f.categories.Name(0));
@@ -100,32 +107,35 @@ void BM_Import_Store(benchmark::State& state) {
     }
     const auto days = RowsByDay(rows, f.categories);
     const fs::path user = f.data.root() / "store";
+    std::unique_ptr<Tmainform> main;
     for (auto _ : state) {
         state.PauseTiming();
+        main.reset();
         fs::remove_all(user);
         fs::create_directories(user);
         fs::copy(f.data.ledger().dataDir, user / "data");
         SaveSettingDat(user / "setting.dat", BenchCategoryTable());
-        Tmainform main(Folders{user, user / "data", user / "pacs"});
-        if (!main.FormCreate()) std::abort();
+        main = std::make_unique<Tmainform>(Folders{user, user / "data", user / "pacs"});
+        if (!main->FormCreate()) std::abort();
         state.ResumeTiming();
         std::vector<DayChange> changes;
         for (const auto& [date, dayRows] : days) {
             DayChange c;
-            if (main.PostRows(date, dayRows, &c)) std::abort();
+            if (main->PostRows(date, dayRows, &c)) std::abort();
             changes.push_back(std::move(c));
         }
-        main.RecordDayChanges(QStringLiteral("明細の取り込み"), std::move(changes));
-        main.ShowMonthTotal();
-        state.PauseTiming();
+        main->RecordDayChanges(QStringLiteral("明細の取り込み"), std::move(changes));
+        main->ShowMonthTotal();
     }
+    main.reset();
+    ActiveFileSysCalls() = RealFileSysCalls();
     state.SetItemsProcessed(state.iterations() * static_cast<long>(rows.size()));
 }
 
 BENCHMARK(BM_Import_RawRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import_Review)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import_Shown)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Import_Store)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Import_Store)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
