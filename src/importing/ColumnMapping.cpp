@@ -105,6 +105,9 @@ std::string HeadingKey(const StatementTable& table, int skipLines) {
         if (c) key += '\t';
         key += TrimBlanks(rec[c]);
     }
+    // The key is kept on one line of importmap.csv.
+    std::replace(key.begin(), key.end(), '\r', ' ');
+    std::replace(key.begin(), key.end(), '\n', ' ');
     return key;
 }
 

@@ -93,7 +93,9 @@ std::optional<ColumnMapping> ImportMapFile::Find(const StatementTable& table) co
 
 bool ImportMapFile::Put(const StatementTable& table, const ColumnMapping& m) {
     const std::string key = HeadingKey(table, m.skipLines);
-    if (key.empty() || !Utf8ToCp932(key)) return false;
+    // The key must read back as itself: CP932 folds a few characters (¥ to a backslash, for one).
+    const std::optional<std::string> stored = Utf8ToCp932(key);
+    if (key.empty() || !stored || Cp932ToUtf8(*stored) != key) return false;
     std::erase_if(entries_, [&](const Entry& e) { return e.key == key; });
     entries_.insert(entries_.begin(), Entry{key, m});
     return true;

@@ -28,7 +28,7 @@ public:
     // The mapping whose heading line stands at its place in this table.
     std::optional<ColumnMapping> Find(const StatementTable& table) const;
     // Remembers a mapping under the table's heading line (first in the list, replacing one with the same
-    // key). False when there is no heading line or it holds text Shift-JIS cannot store.
+    // key). False when there is no heading line or it holds text Shift-JIS cannot store as it is.
     bool Put(const StatementTable& table, const ColumnMapping& m);
 
     const std::vector<Entry>& entries() const { return entries_; }

@@ -63,7 +63,11 @@ std::string ElementValue(std::string_view block, const std::string& upperBlock, 
     const size_t start = at + open.size();
     size_t end = block.find('<', start);
     if (end == std::string_view::npos) end = block.size();
-    return TrimBlanks(DecodeEntities(block.substr(start, end - start)));
+    // A value is one line of text: a line end inside it would split a month file's line.
+    std::string value = DecodeEntities(block.substr(start, end - start));
+    std::replace(value.begin(), value.end(), '\r', ' ');
+    std::replace(value.begin(), value.end(), '\n', ' ');
+    return TrimBlanks(value);
 }
 
 }  // namespace

@@ -186,12 +186,13 @@ TEST(StatementImport, OfxBankStatementInShiftJis) {
     const std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?OFX OFXHEADER=\"200\"?><OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS>"
         "<CCSTMTRS><BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20240503</DTPOSTED>"
-        "<TRNAMT>-4321.00</TRNAMT><NAME>スーパーみもざ</NAME></STMTTRN></BANKTRANLIST></CCSTMTRS>"
+        "<TRNAMT>-4321.00</TRNAMT><NAME>スーパーみもざ</NAME><MEMO>家族\r\nで</MEMO></STMTTRN></BANKTRANLIST></CCSTMTRS>"
         "</CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>";
     OfxStatementResult x = ReadOfxStatement(xml);
     ASSERT_EQ(x.lines.size(), 1u);
     EXPECT_EQ(x.lines[0].outflow, Yen(4321));
     EXPECT_EQ(x.lines[0].description, "スーパーみもざ");
+    EXPECT_EQ(x.lines[0].memo, "家族  で");  // a line end inside a value would split a month file's line
 
     for (const std::string& bad : {std::string("no ofx here"), std::string("<OFX></OFX>"),
                                   std::string("<OFX>\0", 6)}) {
@@ -225,6 +226,11 @@ TEST(ImportMapFile, RemembersAMappingByTheHeadingLine) {
     ColumnMapping none = m;
     none.skipLines = 0;
     EXPECT_FALSE(again.Put(june_read.table, none));
+    // A heading that CP932 would not give back as it was (¥ becomes a backslash) is not remembered.
+    ColumnMapping one = m;
+    one.skipLines = 1;
+    EXPECT_FALSE(again.Put(ReadStatementTable("日付,¥金額\n2024/5/1,100\n2024/5/2,100\n").table, one));
+    EXPECT_TRUE(again.Put(ReadStatementTable("日付,金額\n2024/5/1,100\n2024/5/2,100\n").table, one));
 
     // Damaged lines are skipped, not fatal.
     ImportMapFile damaged;
