@@ -322,7 +322,7 @@ TEST_F(MainformTest, HiddenMenuItemsStillCarryTheirShortCuts) {
     for (QAction* a : f.mainMenu()->actions()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(shown, (QStringList{"今日へ...（入力完了）", "-", "行削除", "新規行", "-", "CSV書き出し", "-", "締め日変更", "-",
                                   "電卓\tCtrl+D", "コピー", "貼り付け", "検索", "合計を総支出のみ表示", "月別グラフ",
-                                  "家計簿印刷", "-", "バックアップ作成", "バックアップ読み込み"}));
+                                  "家計簿印刷", "-", "バックアップ作成", "バックアップ読み込み", "-", "明細の取り込み"}));
     QStringList keys;
     for (QAction* a : f.actions()) keys << a->shortcut().toString();
     for (const char* k : {"Ctrl+K", "Ctrl+G", "Ctrl+H", "Ctrl+M", "F8"}) EXPECT_TRUE(keys.contains(k)) << k;
