@@ -34,9 +34,11 @@ constexpr int kLines = 10000;
 // A card statement of the year after the ledger: a heading block, then kLines lines over 12 months, half of
 // them with descriptions the ledger knows.
 std::string MakeStatement() {
-    const char* const known[] = {"朝食", "昼食", "夕食", "電車", "バス", "コーヒー", "本", "薬", "電気代", "Taxi"};
+    const char* const known[] = {"朝食",     "昼食", "夕食", "電車",   "バス",
+                                 "コーヒー", "本",   "薬",   "電気代", "Taxi"};
     std::mt19937 rng(7);
-    std::string s = "カード名称,ミモザカード\nお支払日,2025/12/27\n\nご利用日,ご利用店名,ご利用金額,支払区分,備考\n";
+    std::string s =
+        "カード名称,ミモザカード\nお支払日,2025/12/27\n\nご利用日,ご利用店名,ご利用金額,支払区分,備考\n";
     char line[160];
     for (int i = 0; i < kLines; ++i) {
         const int month = 1 + i * 12 / kLines;
@@ -152,9 +154,10 @@ int main(int argc, char** argv) {
     });
     const GeneratedLedger& ledger = Data().data.ledger();
     char data[160];
-    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB; statement %d lines",
-                  kYears, ledger.entries, ledger.files.size(), ledger.bytes / 1e6, kLines);
+    std::snprintf(data, sizeof data,
+                  "data: %d years, %zu entries, %zu month files, %.1f MB; statement %d lines", kYears,
+                  ledger.entries, ledger.files.size(), ledger.bytes / 1e6, kLines);
     // Budgets are times (shown ≤ 500 ms, stored ≤ 1 s), read off the table.
-    return RunBenchmarksWithRatios(argc, argv, data,
-                                   {{"BM_Import_Shown", "BM_Import_RawRead", "statement shown / raw ledger read", 0}});
+    return RunBenchmarksWithRatios(
+        argc, argv, data, {{"BM_Import_Shown", "BM_Import_RawRead", "statement shown / raw ledger read", 0}});
 }

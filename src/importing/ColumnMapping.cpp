@@ -33,7 +33,8 @@ std::string MappingProblem(const ColumnMapping& m, int columns) {
     for (int c : m.description) {
         if (!valid(c)) return "摘要の列を選んでください。";
     }
-    if (m.memo >= columns || m.out >= columns || m.in >= columns) return "列の指定が明細の列数を超えています。";
+    if (m.memo >= columns || m.out >= columns || m.in >= columns)
+        return "列の指定が明細の列数を超えています。";
     if (m.skipLines < 0) return "見出しの行数が正しくありません。";
     return {};
 }
@@ -64,12 +65,16 @@ ColumnMapping GuessMapping(const StatementTable& table) {
         for (int c = 0; c < static_cast<int>(head.size()); ++c) {
             const std::string h = FoldWidth(TrimBlanks(head[c]));
             if (Holds(h, {"残高"})) continue;
-            if (Holds(h, {"出金", "引出", "支払金額", "お支払", "引落"}) && m.out < 0) m.out = c;
-            else if (Holds(h, {"入金", "預入", "預かり"}) && m.in < 0) m.in = c;
-            else if (Holds(h, {"金額", "利用額"}) && m.amount < 0) m.amount = c;
+            if (Holds(h, {"出金", "引出", "支払金額", "お支払", "引落"}) && m.out < 0)
+                m.out = c;
+            else if (Holds(h, {"入金", "預入", "預かり"}) && m.in < 0)
+                m.in = c;
+            else if (Holds(h, {"金額", "利用額"}) && m.amount < 0)
+                m.amount = c;
             else if (Holds(h, {"摘要", "内容", "利用店", "利用先", "加盟店", "取引先", "お取引", "明細"})) {
                 m.description.push_back(c);
-            } else if (Holds(h, {"メモ", "備考"}) && m.memo < 0) m.memo = c;
+            } else if (Holds(h, {"メモ", "備考"}) && m.memo < 0)
+                m.memo = c;
         }
     }
     if (m.out >= 0 || m.in >= 0) m.amount = -1;
@@ -139,8 +144,10 @@ std::vector<StatementLine> ApplyMapping(const StatementTable& table, const Colum
         } else {
             const std::string outText = TrimBlanks(FieldAt(rec, m.out));
             const std::string inText = TrimBlanks(FieldAt(rec, m.in));
-            const std::optional<Money> o = outText.empty() ? std::optional<Money>(0) : ReadStatementAmount(outText);
-            const std::optional<Money> i = inText.empty() ? std::optional<Money>(0) : ReadStatementAmount(inText);
+            const std::optional<Money> o =
+                outText.empty() ? std::optional<Money>(0) : ReadStatementAmount(outText);
+            const std::optional<Money> i =
+                inText.empty() ? std::optional<Money>(0) : ReadStatementAmount(inText);
             Money net = 0;
             if (o && i && (!outText.empty() || !inText.empty())) {
                 net = *o;
@@ -148,9 +155,12 @@ std::vector<StatementLine> ApplyMapping(const StatementTable& table, const Colum
                 if (CheckedAdd(net, -*i) && net != std::numeric_limits<Money>::min()) line.outflow = net;
             }
         }
-        if (!line.date) line.problem = "日付を読めません";
-        else if (!line.outflow) line.problem = "金額を読めません";
-        else if (*line.outflow == 0) line.problem = "金額が0です";
+        if (!line.date)
+            line.problem = "日付を読めません";
+        else if (!line.outflow)
+            line.problem = "金額を読めません";
+        else if (*line.outflow == 0)
+            line.problem = "金額が0です";
         lines.push_back(std::move(line));
     }
     return lines;

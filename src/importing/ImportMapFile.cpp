@@ -46,8 +46,9 @@ std::string ImportMapFile::Serialize() const {
         const ColumnMapping& m = e.mapping;
         std::string desc;
         for (int c : m.description) desc += (desc.empty() ? "" : "+") + Col(c);
-        lines.push_back(JoinCommaText({*key, std::to_string(m.skipLines), Col(m.date), Col(m.amount),
-                                       m.plusIsPayment ? "1" : "0", Col(m.out), Col(m.in), desc, Col(m.memo)}));
+        lines.push_back(
+            JoinCommaText({*key, std::to_string(m.skipLines), Col(m.date), Col(m.amount),
+                           m.plusIsPayment ? "1" : "0", Col(m.out), Col(m.in), desc, Col(m.memo)}));
     }
     return JoinLines(lines);
 }
@@ -63,8 +64,8 @@ void ImportMapFile::Parse(std::string_view bytes) {
         std::int32_t skip = 0;
         if (e.key.empty() || !IsWholeNumber(f[1], &skip) || skip < 1 || skip > 10000) return;
         m.skipLines = skip;
-        if (!ReadCol(f[2], m.date) || !ReadCol(f[3], m.amount) || !ReadCol(f[5], m.out) || !ReadCol(f[6], m.in) ||
-            !ReadCol(f[8], m.memo)) {
+        if (!ReadCol(f[2], m.date) || !ReadCol(f[3], m.amount) || !ReadCol(f[5], m.out) ||
+            !ReadCol(f[6], m.in) || !ReadCol(f[8], m.memo)) {
             return;
         }
         m.plusIsPayment = f[4] != "0";
@@ -84,7 +85,8 @@ void ImportMapFile::Parse(std::string_view bytes) {
 
 std::optional<ColumnMapping> ImportMapFile::Find(const StatementTable& table) const {
     for (const Entry& e : entries_) {
-        if (HeadingKey(table, e.mapping.skipLines) == e.key && MappingProblem(e.mapping, table.columns).empty()) {
+        if (HeadingKey(table, e.mapping.skipLines) == e.key &&
+            MappingProblem(e.mapping, table.columns).empty()) {
             return e.mapping;
         }
     }

@@ -13,21 +13,23 @@ namespace {
 
 std::string Upper(std::string_view s) {
     std::string u(s);
-    std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(u.begin(), u.end(), u.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return u;
 }
 
 bool HeaderSaysShiftJis(const std::string& head) {
-    for (const char* name : {"CHARSET:932", "CHARSET:SHIFT_JIS", "CHARSET:SJIS", "CHARSET:WINDOWS-31J",
-                             "ENCODING=\"SHIFT_JIS\"", "ENCODING=\"SHIFT-JIS\"", "ENCODING=\"WINDOWS-31J\"",
-                             "ENCODING=\"CP932\""}) {
+    for (const char* name :
+         {"CHARSET:932", "CHARSET:SHIFT_JIS", "CHARSET:SJIS", "CHARSET:WINDOWS-31J", "ENCODING=\"SHIFT_JIS\"",
+          "ENCODING=\"SHIFT-JIS\"", "ENCODING=\"WINDOWS-31J\"", "ENCODING=\"CP932\""}) {
         if (head.find(name) != std::string::npos) return true;
     }
     return false;
 }
 
 bool HeaderSaysUtf8(const std::string& head) {
-    return head.find("ENCODING:UTF-8") != std::string::npos || head.find("CHARSET:UTF-8") != std::string::npos ||
+    return head.find("ENCODING:UTF-8") != std::string::npos ||
+           head.find("CHARSET:UTF-8") != std::string::npos ||
            head.find("ENCODING=\"UTF-8\"") != std::string::npos;
 }
 
@@ -35,8 +37,9 @@ std::string DecodeEntities(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '&') {
-            static const std::pair<const char*, char> entities[] = {
-                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+            static const std::pair<const char*, char> entities[] = {{"&amp;", '&'},   {"&lt;", '<'},
+                                                                    {"&gt;", '>'},    {"&quot;", '"'},
+                                                                    {"&apos;", '\''}, {"&nbsp;", ' '}};
             bool done = false;
             for (const auto& [name, c] : entities) {
                 const std::string_view n(name);
@@ -123,9 +126,12 @@ OfxStatementResult ReadOfxStatement(std::string_view bytes) {
         }
         line.description = ElementValue(block, upperBlock, "NAME");
         line.memo = ElementValue(block, upperBlock, "MEMO");
-        if (!line.date) line.problem = "日付を読めません";
-        else if (!line.outflow) line.problem = "金額を読めません";
-        else if (*line.outflow == 0) line.problem = "金額が0です";
+        if (!line.date)
+            line.problem = "日付を読めません";
+        else if (!line.outflow)
+            line.problem = "金額を読めません";
+        else if (*line.outflow == 0)
+            line.problem = "金額が0です";
         r.lines.push_back(std::move(line));
         pos = end;
     }

@@ -13,5 +13,5 @@ struct StatementLine {
     std::optional<Money> outflow;  // money that left the account (a payment > 0, a deposit or refund < 0)
     std::string description;
     std::string memo;
-    std::string problem;           // why the line cannot be imported as read; empty when it can
+    std::string problem;  // why the line cannot be imported as read; empty when it can
 };

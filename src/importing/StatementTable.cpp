@@ -15,10 +15,14 @@ bool IsValidUtf8(std::string_view s) {
         }
         int extra = 0;
         char32_t min = 0;
-        if (c >= 0xC2 && c <= 0xDF) extra = 1, min = 0x80;
-        else if (c >= 0xE0 && c <= 0xEF) extra = 2, min = 0x800;
-        else if (c >= 0xF0 && c <= 0xF4) extra = 3, min = 0x10000;
-        else return false;
+        if (c >= 0xC2 && c <= 0xDF)
+            extra = 1, min = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF)
+            extra = 2, min = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4)
+            extra = 3, min = 0x10000;
+        else
+            return false;
         char32_t cp = c & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k) {
             if (i + k >= s.size()) return false;
@@ -38,8 +42,10 @@ int LinesWithSeveralFields(std::string_view text, char sep) {
     bool quoted = false;
     for (size_t i = 0; i < text.size() && seen < 30; ++i) {
         const char c = text[i];
-        if (c == '"') quoted = !quoted;
-        else if (!quoted && c == sep) ++fields;
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == sep)
+            ++fields;
         else if (!quoted && c == '\n') {
             if (fields > 1) ++lines;
             fields = 1;

@@ -46,21 +46,28 @@ std::u32string FoldedCodePoints(std::string_view utf8) {
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
         char32_t cp = NextCodePoint(utf8, i);
-        if (cp >= 0xFF01 && cp <= 0xFF5E) cp -= 0xFEE0;  // full-width ASCII block
-        else if (cp == 0x3000 || cp == 0xA0) cp = ' ';
-        else if (cp == 0x2212 || cp == 0x2010 || cp == 0x2011 || cp == 0x2013 || cp == 0x30FC) cp = '-';
+        if (cp >= 0xFF01 && cp <= 0xFF5E)
+            cp -= 0xFEE0;  // full-width ASCII block
+        else if (cp == 0x3000 || cp == 0xA0)
+            cp = ' ';
+        else if (cp == 0x2212 || cp == 0x2010 || cp == 0x2011 || cp == 0x2013 || cp == 0x30FC)
+            cp = '-';
         out += cp;
     }
     return out;
 }
 
-struct Era { std::u32string name; char32_t letter; int firstYear; };
+struct Era {
+    std::u32string name;
+    char32_t letter;
+    int firstYear;
+};
 const std::array<Era, 5>& Eras() {
     static const std::array<Era, 5> eras = {{{U"明治", U'M', 1868},
-                                              {U"大正", U'T', 1912},
-                                              {U"昭和", U'S', 1926},
-                                              {U"平成", U'H', 1989},
-                                              {U"令和", U'R', 2019}}};
+                                             {U"大正", U'T', 1912},
+                                             {U"昭和", U'S', 1926},
+                                             {U"平成", U'H', 1989},
+                                             {U"令和", U'R', 2019}}};
     return eras;
 }
 
@@ -207,7 +214,8 @@ std::optional<Money> ReadStatementAmount(std::string_view utf8) {
 std::string PlainAmountText(Money value) {
     const bool negative = value < 0;
     // |INT64_MIN| does not fit; the readers never produce it (ParseAmount's range is symmetric).
-    const std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::uint64_t a =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::string text = (negative ? "-" : "") + std::to_string(a / kMoneyScale);
     std::uint64_t frac = a % kMoneyScale;
     if (frac) {

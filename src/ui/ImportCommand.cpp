@@ -26,7 +26,10 @@ void Tell(Tmainform& main, const QString& text, Dialogs::Icon icon = Dialogs::Ic
 }
 
 QString DayText(Date d) {
-    return QStringLiteral("%1/%2/%3").arg(Year(d)).arg(Month(d), 2, 10, QLatin1Char('0')).arg(Day(d), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1/%2/%3")
+        .arg(Year(d))
+        .arg(Month(d), 2, 10, QLatin1Char('0'))
+        .arg(Day(d), 2, 10, QLatin1Char('0'));
 }
 
 bool LooksLikeOfx(const QString& path, std::string_view bytes) {
@@ -38,7 +41,8 @@ bool LooksLikeOfx(const QString& path, std::string_view bytes) {
 
 // The statement's lines, through the remembered or the chosen column mapping; nullopt when the user stopped
 // or the file is no statement (the user has been told).
-std::optional<std::vector<StatementLine>> ReadLines(Tmainform& main, const QString& path, const std::string& bytes) {
+std::optional<std::vector<StatementLine>> ReadLines(Tmainform& main, const QString& path,
+                                                    const std::string& bytes) {
     if (LooksLikeOfx(path, bytes)) {
         OfxStatementResult ofx = ReadOfxStatement(bytes);
         if (!ofx.error.empty()) {
@@ -88,11 +92,13 @@ void StoreDays(Tmainform& main, const std::vector<std::pair<Date, std::vector<Da
     main.ShowMonthTotal();
     if (failure) {
         Tell(main, FileErrorText(*failure) + QStringLiteral("\n\n") +
-                       (stored.isEmpty() ? QStringLiteral("取り込んだ日はありません。")
-                                         : QStringLiteral("取り込み済みの日: ") + stored.join(QStringLiteral(", "))));
+                       (stored.isEmpty()
+                            ? QStringLiteral("取り込んだ日はありません。")
+                            : QStringLiteral("取り込み済みの日: ") + stored.join(QStringLiteral(", "))));
         return;
     }
-    Tell(main, QStringLiteral("%1 件を %2 日に取り込みました。").arg(rows).arg(stored.size()), Dialogs::Icon::Information);
+    Tell(main, QStringLiteral("%1 件を %2 日に取り込みました。").arg(rows).arg(stored.size()),
+         Dialogs::Icon::Information);
 }
 
 }  // namespace
@@ -100,13 +106,15 @@ void StoreDays(Tmainform& main, const std::vector<std::pair<Date, std::vector<Da
 void RunStatementImport(Tmainform& main) {
     const QString path = AppDialogs().OpenFileName(
         &main, kCaption, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        QStringLiteral("明細ファイル (*.csv *.txt *.ofx *.qfx);;CSVファイル (*.csv *.txt);;OFXファイル (*.ofx *.qfx)"));
+        QStringLiteral(
+            "明細ファイル (*.csv *.txt *.ofx *.qfx);;CSVファイル (*.csv *.txt);;OFXファイル (*.ofx *.qfx)"));
     if (path.isEmpty()) return;
     const std::filesystem::path file(QFile::encodeName(path).toStdString());
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (!ec && size > kMaxStatementBytes) {
-        Tell(main, path + QStringLiteral("\n") + QStringLiteral("ファイルが大きすぎます。明細のファイルではないようです。"));
+        Tell(main, path + QStringLiteral("\n") +
+                       QStringLiteral("ファイルが大きすぎます。明細のファイルではないようです。"));
         return;
     }
     ReadResult read = ReadWholeFile(file);

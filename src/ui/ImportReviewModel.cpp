@@ -14,7 +14,10 @@ const char* const kHeadings[] = {"取り込む", "日付", "費目", "摘要", "
 QString DateText(const ReviewRow& r) {
     if (!r.line.date) return {};
     const Date d = *r.line.date;
-    return QStringLiteral("%1/%2/%3").arg(Year(d)).arg(Month(d), 2, 10, QLatin1Char('0')).arg(Day(d), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1/%2/%3")
+        .arg(Year(d))
+        .arg(Month(d), 2, 10, QLatin1Char('0'))
+        .arg(Day(d), 2, 10, QLatin1Char('0'));
 }
 
 QString AmountText(const ReviewRow& r, const CategoryList& categories) {
@@ -32,16 +35,20 @@ QString AmountText(const ReviewRow& r, const CategoryList& categories) {
 
 }  // namespace
 
-ImportReviewModel::ImportReviewModel(std::vector<ReviewRow> rows, const CategoryList& categories, QObject* parent)
+ImportReviewModel::ImportReviewModel(std::vector<ReviewRow> rows, const CategoryList& categories,
+                                     QObject* parent)
     : QAbstractTableModel(parent), rows_(std::move(rows)), states_(rows_.size()), categories_(categories) {
-    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) states_[i] = FromUtf8(RowStateText(rows_[i], categories_));
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
+        states_[i] = FromUtf8(RowStateText(rows_[i], categories_));
 }
 
 int ImportReviewModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int ImportReviewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+int ImportReviewModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
 
 QVariant ImportReviewModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
@@ -50,18 +57,26 @@ QVariant ImportReviewModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::CheckStateRole && col == kCheck) return r.checked ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         switch (col) {
-            case kDate: return DateText(r);
-            case kCategory: return FromUtf8(r.category);
-            case kDescription: return FromUtf8(r.line.description);
-            case kAmount: return AmountText(r, categories_);
-            case kMemo: return FromUtf8(r.line.memo);
-            case kState: return states_[index.row()];
-            default: return {};
+            case kDate:
+                return DateText(r);
+            case kCategory:
+                return FromUtf8(r.category);
+            case kDescription:
+                return FromUtf8(r.line.description);
+            case kAmount:
+                return AmountText(r, categories_);
+            case kMemo:
+                return FromUtf8(r.line.memo);
+            case kState:
+                return states_[index.row()];
+            default:
+                return {};
         }
     }
     if (role == Qt::TextAlignmentRole && col == kAmount) return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ForegroundRole && col == kState) {
-        return QBrush(r.duplicate && BlockingProblem(r, categories_).empty() ? QColor(176, 112, 0) : QColor(192, 0, 0));
+        return QBrush(r.duplicate && BlockingProblem(r, categories_).empty() ? QColor(176, 112, 0)
+                                                                             : QColor(192, 0, 0));
     }
     return {};
 }
@@ -77,7 +92,8 @@ Qt::ItemFlags ImportReviewModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int col = index.column();
-    if (col == kCheck && BlockingProblem(rows_[index.row()], categories_).empty()) f |= Qt::ItemIsUserCheckable;
+    if (col == kCheck && BlockingProblem(rows_[index.row()], categories_).empty())
+        f |= Qt::ItemIsUserCheckable;
     if (col == kCategory || col == kDescription || col == kMemo) f |= Qt::ItemIsEditable;
     return f;
 }
@@ -101,15 +117,24 @@ bool ImportReviewModel::setData(const QModelIndex& index, const QVariant& value,
     const std::string utf8 = text.toStdString();
     const bool wasBlocked = !BlockingProblem(r, categories_).empty();
     switch (col) {
-        case kCategory: r.category = utf8; break;
-        case kDescription: r.line.description = utf8; break;
-        case kMemo: r.line.memo = utf8; break;
-        default: return false;
+        case kCategory:
+            r.category = utf8;
+            break;
+        case kDescription:
+            r.line.description = utf8;
+            break;
+        case kMemo:
+            r.line.memo = utf8;
+            break;
+        default:
+            return false;
     }
     const bool blocked = !BlockingProblem(r, categories_).empty();
     // A row the user has just made importable is meant to go in; one that became blocked cannot.
-    if (blocked) r.checked = false;
-    else if (wasBlocked && !r.duplicate) r.checked = true;
+    if (blocked)
+        r.checked = false;
+    else if (wasBlocked && !r.duplicate)
+        r.checked = true;
     Restate(index.row());
     emit CheckedChanged();
     return true;

@@ -7,8 +7,8 @@
 #include "categories/CategoryList.h"
 #include "importing/ImportRows.h"
 
-// The review grid's rows: 取り込む (check box), 日付, 費目, 摘要, 金額, メモ, 状態. 費目, 摘要 and メモ can be
-// edited; a row that cannot be imported has no check box to tick.
+// The review grid's rows: 取り込む (check box), 日付, 費目, 摘要, 金額, メモ, 状態. 費目, 摘要 and メモ can
+// be edited; a row that cannot be imported has no check box to tick.
 class ImportReviewModel : public QAbstractTableModel {
     Q_OBJECT
 public:

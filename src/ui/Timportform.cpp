@@ -24,8 +24,10 @@ class CategoryDelegate : public QStyledItemDelegate {
 public:
     CategoryDelegate(const CategoryList& categories, QObject* parent)
         : QStyledItemDelegate(parent), categories_(categories) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (index.column() != ImportReviewModel::kCategory) return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        if (index.column() != ImportReviewModel::kCategory)
+            return QStyledItemDelegate::createEditor(parent, option, index);
         auto* box = new QComboBox(parent);
         for (const std::string& name : categories_.Names()) box->addItem(FromCp932(name));
         return box;
@@ -74,9 +76,10 @@ Timportform::Timportform(std::vector<ReviewRow> rows, const CategoryList& catego
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: rgb(%1, %2, %3); color: black; padding-left: 3px;"
-                       " border: none; border-right: 1px solid rgb(188, 196, 166); border-bottom: 1px solid "
-                       "rgb(188, 196, 166); }")
+        QStringLiteral(
+            "QHeaderView::section { background-color: rgb(%1, %2, %3); color: black; padding-left: 3px;"
+            " border: none; border-right: 1px solid rgb(188, 196, 166); border-bottom: 1px solid "
+            "rgb(188, 196, 166); }")
             .arg(kHeaderBg.red())
             .arg(kHeaderBg.green())
             .arg(kHeaderBg.blue()));

@@ -45,9 +45,10 @@ Timportmapform::Timportmapform(const StatementTable& table, const ColumnMapping&
     grid_->setStyleSheet(QStringLiteral(
         "QTableWidget { gridline-color: rgb(216, 216, 216); border: 1px solid rgb(176, 184, 196); }"));
     const QString headerStyle =
-        QStringLiteral("QHeaderView::section { background-color: rgb(%1, %2, %3); color: black; padding-left: 3px;"
-                       " border: none; border-right: 1px solid rgb(188, 196, 166); border-bottom: 1px solid "
-                       "rgb(188, 196, 166); }")
+        QStringLiteral(
+            "QHeaderView::section { background-color: rgb(%1, %2, %3); color: black; padding-left: 3px;"
+            " border: none; border-right: 1px solid rgb(188, 196, 166); border-bottom: 1px solid "
+            "rgb(188, 196, 166); }")
             .arg(kHeaderBg.red())
             .arg(kHeaderBg.green())
             .arg(kHeaderBg.blue());
@@ -139,13 +140,26 @@ ColumnMapping Timportmapform::Mapping() const {
     m.plusIsPayment = sign_->currentIndex() == 0;
     for (int c = 0; c < static_cast<int>(roles_.size()); ++c) {
         switch (roles_[c]->currentIndex()) {
-            case kDate: if (m.date < 0) m.date = c; break;
-            case kAmount: if (m.amount < 0) m.amount = c; break;
-            case kOut: if (m.out < 0) m.out = c; break;
-            case kIn: if (m.in < 0) m.in = c; break;
-            case kDescription: m.description.push_back(c); break;
-            case kMemo: if (m.memo < 0) m.memo = c; break;
-            default: break;
+            case kDate:
+                if (m.date < 0) m.date = c;
+                break;
+            case kAmount:
+                if (m.amount < 0) m.amount = c;
+                break;
+            case kOut:
+                if (m.out < 0) m.out = c;
+                break;
+            case kIn:
+                if (m.in < 0) m.in = c;
+                break;
+            case kDescription:
+                m.description.push_back(c);
+                break;
+            case kMemo:
+                if (m.memo < 0) m.memo = c;
+                break;
+            default:
+                break;
         }
     }
     return m;
@@ -156,7 +170,8 @@ void Timportmapform::NextClick() {
     for (QComboBox* box : roles_) ++counts[box->currentIndex()];
     for (Role single : {kDate, kAmount, kOut, kIn, kMemo}) {
         if (counts[single] > 1) {
-            problem_->setText(QStringLiteral("「%1」の列は一つだけ選んでください。").arg(QString::fromUtf8(kRoleNames[single])));
+            problem_->setText(QStringLiteral("「%1」の列は一つだけ選んでください。")
+                                  .arg(QString::fromUtf8(kRoleNames[single])));
             return;
         }
     }

@@ -11,27 +11,45 @@
 
 namespace {
 
-std::string Fixture(const char* name) { return ReadFileBytes(std::filesystem::path(MIMOSA_FIXTURES) / "importing" / name); }
+std::string Fixture(const char* name) {
+    return ReadFileBytes(std::filesystem::path(MIMOSA_FIXTURES) / "importing" / name);
+}
 
 CategoryList Household() {
-    CategoryList list = CategoryListOf({{"支出", "食費"}, {"支出", "水道光熱費"}, {"支出", "医療費"},
-                                        {"支出", "交通費"}, {"支出", "外食"}, {"収入", "給料"}, {"収入", "その他収入"}});
+    CategoryList list = CategoryListOf({{"支出", "食費"},
+                                        {"支出", "水道光熱費"},
+                                        {"支出", "医療費"},
+                                        {"支出", "交通費"},
+                                        {"支出", "外食"},
+                                        {"収入", "給料"},
+                                        {"収入", "その他収入"}});
     return list;
 }
 
 Money Yen(long long v) { return v * kMoneyScale; }
 
 TEST(StatementTable, FindsEncodingAndSeparatorAndReadsQuotedFields) {
-    struct Case { std::string bytes; StatementTable::Encoding enc; char sep; std::vector<std::vector<std::string>> records; };
+    struct Case {
+        std::string bytes;
+        StatementTable::Encoding enc;
+        char sep;
+        std::vector<std::vector<std::string>> records;
+    };
     const Case cases[] = {
         {"a,b\r\n1,2\r\n", StatementTable::Encoding::Utf8, ',', {{"a", "b"}, {"1", "2"}}},
         {"\xEF\xBB\xBF日付,金額\n", StatementTable::Encoding::Utf8, ',', {{"日付", "金額"}}},
         {Sj("日付,金額\r\n"), StatementTable::Encoding::ShiftJis, ',', {{"日付", "金額"}}},
-        {"日付\t摘要\t金額\n2024/5/1\tA, B\t1,000\n", StatementTable::Encoding::Utf8, '\t',
+        {"日付\t摘要\t金額\n2024/5/1\tA, B\t1,000\n",
+         StatementTable::Encoding::Utf8,
+         '\t',
          {{"日付", "摘要", "金額"}, {"2024/5/1", "A, B", "1,000"}}},
         {"\"x,\"\"y\"\"\",2\n", StatementTable::Encoding::Utf8, ',', {{"x,\"y\"", "2"}}},
-        // A quoted line end stays inside the field; blank lines are no records; the last line may lack an end.
-        {"\"a\r\nb\",1\r\n\r\n,\rc,2", StatementTable::Encoding::Utf8, ',', {{"a\r\nb", "1"}, {"", ""}, {"c", "2"}}},
+        // A quoted line end stays inside the field; blank lines are no records; the last line may lack an
+        // end.
+        {"\"a\r\nb\",1\r\n\r\n,\rc,2",
+         StatementTable::Encoding::Utf8,
+         ',',
+         {{"a\r\nb", "1"}, {"", ""}, {"c", "2"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -46,10 +64,7 @@ TEST(StatementTable, FindsEncodingAndSeparatorAndReadsQuotedFields) {
 TEST(StatementTable, RefusesWhatIsNoStatement) {
     const std::string cases[] = {
         std::string("PK\x03\x04\0\0binary", 12),  // a zip, say
-        std::string(kMaxStatementBytes + 1, 'a'),
-        "one column only\r\nand again\r\n",
-        "\r\n\r\n   \r\n",
-        "",
+        std::string(kMaxStatementBytes + 1, 'a'), "one column only\r\nand again\r\n", "\r\n\r\n   \r\n", "",
     };
     for (const std::string& bytes : cases) {
         StatementTableResult r = ReadStatementTable(bytes);
@@ -85,7 +100,8 @@ TEST(StatementImport, BankShiftJisWithOutAndInColumnsAndEraDates) {
     // withdrawal of 10 May is already there; the refund's description is a suggestion of 医療費.
     CategoryList categories = Household();
     LedgerIndex ledger;
-    for (const char* day : {"20240301", "20240401"}) ledger.AddEntry(day, Sj("水道光熱費"), Sj("ﾃﾞﾝｷﾘｮｳｷﾝ"), "3000");
+    for (const char* day : {"20240301", "20240401"})
+        ledger.AddEntry(day, Sj("水道光熱費"), Sj("ﾃﾞﾝｷﾘｮｳｷﾝ"), "3000");
     ledger.AddEntry("20240315", Sj("食費"), Sj("ﾃﾞﾝｷﾘｮｳｷﾝ"), "10");
     ledger.AddEntry("20240510", Sj("交通費"), Sj("ＡＴＭ　駅前"), "10000");
     ledger.AddEntry("20240425", Sj("給料"), Sj("給与　ミモザ商事"), "280000");
@@ -184,9 +200,11 @@ TEST(StatementImport, OfxBankStatementInShiftJis) {
 
     // The same in XML form, UTF-8.
     const std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?OFX OFXHEADER=\"200\"?><OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?OFX "
+        "OFXHEADER=\"200\"?><OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS>"
         "<CCSTMTRS><BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20240503</DTPOSTED>"
-        "<TRNAMT>-4321.00</TRNAMT><NAME>スーパーみもざ</NAME><MEMO>家族\r\nで</MEMO></STMTTRN></BANKTRANLIST></CCSTMTRS>"
+        "<TRNAMT>-4321.00</TRNAMT><NAME>スーパーみもざ</NAME><MEMO>家族\r\nで</MEMO></STMTTRN></"
+        "BANKTRANLIST></CCSTMTRS>"
         "</CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>";
     OfxStatementResult x = ReadOfxStatement(xml);
     ASSERT_EQ(x.lines.size(), 1u);
@@ -194,8 +212,8 @@ TEST(StatementImport, OfxBankStatementInShiftJis) {
     EXPECT_EQ(x.lines[0].description, "スーパーみもざ");
     EXPECT_EQ(x.lines[0].memo, "家族  で");  // a line end inside a value would split a month file's line
 
-    for (const std::string& bad : {std::string("no ofx here"), std::string("<OFX></OFX>"),
-                                  std::string("<OFX>\0", 6)}) {
+    for (const std::string& bad :
+         {std::string("no ofx here"), std::string("<OFX></OFX>"), std::string("<OFX>\0", 6)}) {
         EXPECT_NE(ReadOfxStatement(bad).error, "");
     }
 }
@@ -214,8 +232,9 @@ TEST(ImportMapFile, RemembersAMappingByTheHeadingLine) {
     EXPECT_EQ(bytes, Sj("\"ご利用日\tご利用店名\tご利用金額\t支払区分\t備考\",4,1,3,0,0,0,2+4,5\r\n"));
 
     // Next month: other lines above and below, the same heading line.
-    const std::string june = "カード名称,ミモザカード\nお支払日,2024/07/27\nご利用者,本人 様\n\n"
-                             "ご利用日,ご利用店名,ご利用金額,支払区分,備考\n2024/06/01,本屋,1500,1回,\n";
+    const std::string june =
+        "カード名称,ミモザカード\nお支払日,2024/07/27\nご利用者,本人 様\n\n"
+        "ご利用日,ご利用店名,ご利用金額,支払区分,備考\n2024/06/01,本屋,1500,1回,\n";
     ImportMapFile again;
     ASSERT_FALSE(again.Load(dir.path()));
     StatementTableResult june_read = ReadStatementTable(june);

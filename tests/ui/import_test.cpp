@@ -66,7 +66,9 @@ protected:
     }
     void TearDown() override { form.reset(); }
     static QString FromCp932Name(const std::string& s) { return QString::fromStdString(Cp932ToUtf8(s)); }
-    std::string MonthFile(const char* ym) { return Cp932ToUtf8(ReadFileBytes(env.dataDir() / (std::string(ym) + ".csv"))); }
+    std::string MonthFile(const char* ym) {
+        return Cp932ToUtf8(ReadFileBytes(env.dataDir() / (std::string(ym) + ".csv")));
+    }
 
     FixedClock today{2024, 5, 31};
     TestUserEnv env;
@@ -98,8 +100,11 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
         reviewed = true;
         ImportReviewModel& m = *w.Model();
         ASSERT_EQ(m.rowCount(), 6);
-        auto state = [&](int r) { return m.data(m.index(r, ImportReviewModel::kState), Qt::DisplayRole).toString(); };
-        EXPECT_EQ(m.data(m.index(0, ImportReviewModel::kCategory), Qt::DisplayRole).toString(), QStringLiteral("水道光熱費"));
+        auto state = [&](int r) {
+            return m.data(m.index(r, ImportReviewModel::kState), Qt::DisplayRole).toString();
+        };
+        EXPECT_EQ(m.data(m.index(0, ImportReviewModel::kCategory), Qt::DisplayRole).toString(),
+                  QStringLiteral("水道光熱費"));
         EXPECT_EQ(state(1), QStringLiteral("重複の可能性"));
         EXPECT_EQ(m.data(m.index(1, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
         EXPECT_EQ(state(3), QStringLiteral("費目がありません"));
@@ -109,7 +114,8 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
         SetCategory(m, 3, QStringLiteral("医療・保険"));
         SetCategory(m, 4, QStringLiteral("水道光熱費"));
         EXPECT_EQ(m.data(m.index(3, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
-        EXPECT_EQ(m.data(m.index(3, ImportReviewModel::kAmount), Qt::DisplayRole).toString(), QStringLiteral("-1,200"));
+        EXPECT_EQ(m.data(m.index(3, ImportReviewModel::kAmount), Qt::DisplayRole).toString(),
+                  QStringLiteral("-1,200"));
         w.ImportButton()->click();
     });
     RunStatementImport(*form);
@@ -121,7 +127,8 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
     const std::string may = MonthFile("202405");
     EXPECT_NE(may.find("20240510,交通費,ＡＴＭ　駅前,10000,\r\n"), std::string::npos);
     EXPECT_NE(may.find("20240501,水道光熱費,ﾃﾞﾝｷﾘｮｳｷﾝ,3240,\r\n"), std::string::npos);
-    EXPECT_NE(may.find("20240525," + income.toStdString() + ",給与　ミモザ商事,285000,5月分\r\n"), std::string::npos);
+    EXPECT_NE(may.find("20240525," + income.toStdString() + ",給与　ミモザ商事,285000,5月分\r\n"),
+              std::string::npos);
     EXPECT_NE(may.find("20240527,医療・保険,\"ﾄﾞﾗｯｸﾞｽﾄｱ ﾍﾝｷﾝ\",-1200,\r\n"), std::string::npos);
     // The shown day went in through the page itself.
     EXPECT_NE(may.find("20240531,水道光熱費,ｽｲﾄﾞｳﾘｮｳｷﾝ,4860,\r\n"), std::string::npos);
@@ -138,7 +145,8 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
         ImportReviewModel& m = *w.Model();
         for (int r : {0, 1, 2, 3, 4}) {
             EXPECT_EQ(m.data(m.index(r, ImportReviewModel::kState), Qt::DisplayRole).toString(),
-                      QStringLiteral("重複の可能性")) << r;
+                      QStringLiteral("重複の可能性"))
+                << r;
             EXPECT_EQ(m.data(m.index(r, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked) << r;
         }
         w.reject();
