@@ -33,3 +33,6 @@ void RunFixedCosts(Tmainform& main);
 // Lists the fixed costs that are due and not yet in the ledger and posts those the user confirms. Nothing due:
 // no window.
 void RunFixedCostCheck(Tmainform& main);
+
+// Reads a bank or card statement, lets the user map and review it, and stores the chosen lines.
+void RunStatementImport(Tmainform& main);

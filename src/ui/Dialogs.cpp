@@ -29,6 +29,10 @@ public:
                          const QString& filter) override {
         return QFileDialog::getSaveFileName(parent, caption, startPath, filter);
     }
+    QString OpenFileName(QWidget* parent, const QString& caption, const QString& startDir,
+                         const QString& filter) override {
+        return QFileDialog::getOpenFileName(parent, caption, startDir, filter);
+    }
     QString ExistingFolder(QWidget* parent, const QString& caption, const QString& startDir) override {
         FolderChooser chooser(parent, caption, startDir);
         return chooser.exec() == QDialog::Accepted ? chooser.ChosenFolder() : QString();

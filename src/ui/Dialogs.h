@@ -19,6 +19,9 @@ public:
     // Save-file dialog; an empty string when cancelled. The dialog itself asks before overwriting.
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& startPath,
                                  const QString& filter) = 0;
+    // Open-file dialog; an empty string when cancelled.
+    virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& startDir,
+                                 const QString& filter) = 0;
     // Folder chooser that can create folders; an empty string when cancelled.
     virtual QString ExistingFolder(QWidget* parent, const QString& caption, const QString& startDir) = 0;
     // Print and page-setup dialogs; true when accepted.

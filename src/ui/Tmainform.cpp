@@ -268,6 +268,7 @@ void Tmainform::BuildMenus() {
     mainMenu_->addSeparator();
     add(QStringLiteral("予算"), QKeySequence(Qt::CTRL | Qt::Key_B), &Tmainform::BudgetClick, true);
     add(QStringLiteral("固定費"), QKeySequence(Qt::CTRL | Qt::Key_R), &Tmainform::FixedCostClick, true);
+    add(QStringLiteral("明細の取り込み"), QKeySequence(Qt::CTRL | Qt::Key_I), &Tmainform::ImportClick, true);
 }
 
 void Tmainform::paintEvent(QPaintEvent*) {
@@ -654,6 +655,11 @@ void Tmainform::CalculatorClick() {
     AppDialogs().Tell(this, QStringLiteral("警告"),
                       QStringLiteral("電卓が見つかりません。gnome-calculator などの電卓をインストールしてください。"),
                       Dialogs::Icon::Warning);
+}
+
+void Tmainform::ImportClick() {
+    CommitEdit();
+    RunStatementImport(*this);
 }
 
 void Tmainform::Refocus() {

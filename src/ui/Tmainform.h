@@ -102,6 +102,7 @@ public slots:
     void FixedCostClick();
     // Asks about the fixed costs that have come due (at start-up, once the window shows).
     void FixedCostCheck();
+    void ImportClick();        // statement import
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -32,6 +32,20 @@ QString ScriptedDialogs::SaveFileName(QWidget*, const QString& caption, const QS
     return p;
 }
 
+QString ScriptedDialogs::OpenFileName(QWidget*, const QString& caption, const QString& startDir,
+                                      const QString& filter) {
+    lastCaption = caption;
+    lastStartPath = startDir;
+    lastFilter = filter;
+    if (paths_.empty()) {
+        ADD_FAILURE() << "unexpected open-file dialog";
+        return {};
+    }
+    QString p = paths_.front();
+    paths_.pop_front();
+    return p;
+}
+
 QString ScriptedDialogs::ExistingFolder(QWidget*, const QString& caption, const QString& startDir) {
     lastCaption = caption;
     lastStartPath = startDir;

@@ -30,6 +30,7 @@ public:
     QMessageBox::StandardButton Message(QWidget*, const QString& caption, const QString& text,
                                         QMessageBox::StandardButtons buttons, Icon icon) override;
     QString SaveFileName(QWidget*, const QString& caption, const QString& startPath, const QString& filter) override;
+    QString OpenFileName(QWidget*, const QString& caption, const QString& startDir, const QString& filter) override;
     QString ExistingFolder(QWidget*, const QString& caption, const QString& startDir) override;
     bool PrintDialog(QWidget*, QPrinter*) override;
     bool PageSetupDialog(QWidget*, QPrinter*) override;

@@ -497,10 +497,11 @@ TEST_F(MainformTest, HiddenMenuItemsStillCarryTheirShortCuts) {
     EXPECT_EQ(shown, (QStringList{"今日へ...（入力完了）", "-", "行削除", "新規行", "-", "CSV書き出し", "-", "締め日変更", "-",
                                   "電卓\tCtrl+D", "コピー", "貼り付け", "検索", "合計を総支出のみ表示", "月別グラフ",
                                   "家計簿印刷", "-", "バックアップ作成", "バックアップ読み込み", "-", "元に戻す",
-                                  "やり直し", "-", "予算", "固定費"}));
+                                  "やり直し", "-", "予算", "固定費",
+                                  "明細の取り込み"}));
     QStringList keys;
     for (QAction* a : f.actions()) keys << a->shortcut().toString();
-    for (const char* k : {"Ctrl+K", "Ctrl+G", "Ctrl+H", "Ctrl+M", "F8", "Ctrl+B", "Ctrl+R"}) EXPECT_TRUE(keys.contains(k)) << k;
+    for (const char* k : {"Ctrl+K", "Ctrl+G", "Ctrl+H", "Ctrl+M", "F8", "Ctrl+B", "Ctrl+R", "Ctrl+I"}) EXPECT_TRUE(keys.contains(k)) << k;
     EXPECT_EQ(keys.count(QStringLiteral("Ctrl+D")), 1);  // only the delete command owns it
 }
 

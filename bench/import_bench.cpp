@@ -1,0 +1,163 @@
+// Importing a 10,000-line card statement against 20 years of ledger: read, map, guess, duplicate check and
+// the review window shown; then the store of every line, day by day, through the main window.
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include <benchmark/benchmark.h>
+
+#include "GenerateData.h"
+#include "RatioReporter.h"
+#include "core/AtomicFile.h"
+#include "core/Clock.h"
+#include "core/Cp932.h"
+#include "core/MonthFile.h"
+#include "importing/ColumnMapping.h"
+#include "importing/ImportRows.h"
+#include "importing/LedgerIndex.h"
+#include "importing/StatementTable.h"
+#include "ui/AppSetup.h"
+#include "ui/Timportform.h"
+#include "ui/Tmainform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kYears = 20;
+constexpr int kLines = 10000;
+
+// A card statement of the year after the ledger: a heading block, then kLines lines over 12 months, half of
+// them with descriptions the ledger knows.
+std::string MakeStatement() {
+    const char* const known[] = {"朝食",     "昼食", "夕食", "電車",   "バス",
+                                 "コーヒー", "本",   "薬",   "電気代", "Taxi"};
+    std::mt19937 rng(7);
+    std::string s =
+        "カード名称,ミモザカード\nお支払日,2025/12/27\n\nご利用日,ご利用店名,ご利用金額,支払区分,備考\n";
+    char line[160];
+    for (int i = 0; i < kLines; ++i) {
+        const int month = 1 + i * 12 / kLines;
+        const int day = 1 + static_cast<int>(rng() % 28);
+        const std::string desc = rng() % 2 ? known[rng() % 10] : "ショップ" + std::to_string(rng() % 500);
+        std::snprintf(line, sizeof line, "2025/%02d/%02d,%s,\"%s\",1回,\n", month, day, desc.c_str(),
+                      FormatGrouped0(static_cast<Money>(100 + rng() % 20000) * kMoneyScale).c_str());
+        s += line;
+    }
+    return s;
+}
+
+struct Fixture {
+    ScratchLedger data{kYears, 2024};
+    CategoryList categories = BenchCategories();
+    std::string statement = MakeStatement();
+};
+Fixture& Data() {
+    static Fixture f;
+    return f;
+}
+
+std::vector<ReviewRow> ReadAndReview(const Fixture& f) {
+    StatementTableResult read = ReadStatementTable(f.statement);
+    if (!read.error.empty()) std::abort();
+    const ColumnMapping m = GuessMapping(read.table);
+    LedgerIndex ledger;
+    if (ledger.Load(f.data.ledger().dataDir)) std::abort();
+    return MakeReviewRows(ApplyMapping(read.table, m), ledger, f.categories);
+}
+
+// The raw read of the ledger, for orientation.
+void BM_Import_RawRead(benchmark::State& state) {
+    for (auto _ : state) {
+        size_t n = 0;
+        for (const fs::path& p : Data().data.ledger().files) n += ReadWholeFile(p).bytes.size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+// Read, map, guess, duplicates (no window).
+void BM_Import_Review(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(ReadAndReview(Data()).size());
+}
+
+// The same with the review window made and shown (offscreen).
+void BM_Import_Shown(benchmark::State& state) {
+    for (auto _ : state) {
+        Timportform form(ReadAndReview(Data()), Data().categories);
+        form.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form.isVisible());
+    }
+}
+
+// Every line stored, day by day, into a fresh copy of the ledger through the main window. Arg 0: with the
+// flushes to disk (two per day); arg 1: the flushes left out, the in-process work alone.
+void BM_Import_Store(benchmark::State& state) {
+    const Fixture& f = Data();
+    if (state.range(0) == 1) {
+        ActiveFileSysCalls().fsync = [](int) { return 0; };
+        ActiveFileSysCalls().fsyncDir = [](int) { return 0; };
+    }
+    std::vector<ReviewRow> rows = ReadAndReview(f);
+    for (ReviewRow& r : rows) {
+        r.category = Cp932ToUtf8(f.categories.Name(0));
+        r.checked = true;
+    }
+    const auto days = RowsByDay(rows, f.categories);
+    const fs::path user = f.data.root() / "store";
+    std::unique_ptr<Tmainform> main;
+    for (auto _ : state) {
+        state.PauseTiming();
+        main.reset();
+        fs::remove_all(user);
+        fs::create_directories(user);
+        fs::copy(f.data.ledger().dataDir, user / "data");
+        SaveSettingDat(user / "setting.dat", BenchCategoryTable());
+        main = std::make_unique<Tmainform>(Folders{user, user / "data", user / "pacs"});
+        if (!main->FormCreate()) std::abort();
+        state.ResumeTiming();
+        std::vector<DayChange> changes;
+        for (const auto& [date, dayRows] : days) {
+            DayChange c;
+            if (main->PostRows(date, dayRows, &c)) std::abort();
+            changes.push_back(std::move(c));
+        }
+        main->RecordDayChanges(QStringLiteral("明細の取り込み"), std::move(changes));
+        main->ShowMonthTotal();
+    }
+    main.reset();
+    ActiveFileSysCalls() = RealFileSysCalls();
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(rows.size()));
+}
+
+BENCHMARK(BM_Import_RawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import_Review)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import_Shown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import_Store)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    Clock::Set([] {
+        std::tm t{};
+        t.tm_year = 125;
+        t.tm_mon = 11;
+        t.tm_mday = 31;
+        return t;
+    });
+    const GeneratedLedger& ledger = Data().data.ledger();
+    char data[160];
+    std::snprintf(data, sizeof data,
+                  "data: %d years, %zu entries, %zu month files, %.1f MB; statement %d lines", kYears,
+                  ledger.entries, ledger.files.size(), ledger.bytes / 1e6, kLines);
+    // Budgets are times (shown ≤ 500 ms, stored ≤ 1 s), read off the table.
+    return RunBenchmarksWithRatios(
+        argc, argv, data, {{"BM_Import_Shown", "BM_Import_RawRead", "statement shown / raw ledger read", 0}});
+}

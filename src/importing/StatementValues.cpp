@@ -1,0 +1,227 @@
+#include "importing/StatementValues.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Next code point of UTF-8 text at i (advanced); U+FFFD for a broken sequence.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0 || c > 0xF4) return 0xFFFD;
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool IsBlank(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
+
+// The text as code points after FoldWidth.
+std::u32string FoldedCodePoints(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = NextCodePoint(utf8, i);
+        if (cp >= 0xFF01 && cp <= 0xFF5E)
+            cp -= 0xFEE0;  // full-width ASCII block
+        else if (cp == 0x3000 || cp == 0xA0)
+            cp = ' ';
+        else if (cp == 0x2212 || cp == 0x2010 || cp == 0x2011 || cp == 0x2013 || cp == 0x30FC)
+            cp = '-';
+        out += cp;
+    }
+    return out;
+}
+
+struct Era {
+    std::u32string name;
+    char32_t letter;
+    int firstYear;
+};
+const std::array<Era, 5>& Eras() {
+    static const std::array<Era, 5> eras = {{{U"明治", U'M', 1868},
+                                             {U"大正", U'T', 1912},
+                                             {U"昭和", U'S', 1926},
+                                             {U"平成", U'H', 1989},
+                                             {U"令和", U'R', 2019}}};
+    return eras;
+}
+
+// Reads digits at i (at most maxDigits); -1 when there are none.
+int ReadNumber(const std::u32string& s, size_t& i, int maxDigits) {
+    int v = 0, n = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && n < maxDigits) {
+        v = v * 10 + static_cast<int>(s[i] - '0');
+        ++i;
+        ++n;
+    }
+    if (i < s.size() && s[i] >= '0' && s[i] <= '9') return -1;  // more digits than a part may have
+    return n ? v : -1;
+}
+
+std::optional<Date> ValidDate(int y, int m, int d) {
+    if (y < 1868 || y > 9999 || m < 1 || m > 12 || d < 1) return std::nullopt;
+    if (d > DaysInMonth(y, static_cast<unsigned>(m))) return std::nullopt;
+    return MakeDate(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
+}
+
+bool IsDateSeparator(char32_t c) { return c == '/' || c == '-' || c == '.'; }
+
+}  // namespace
+
+std::string FoldWidth(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (char32_t cp : FoldedCodePoints(utf8)) AppendUtf8(out, cp);
+    return out;
+}
+
+std::string TrimBlanks(std::string_view utf8) {
+    size_t first = utf8.size(), last = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t at = i;
+        const char32_t cp = NextCodePoint(utf8, i);
+        if (!IsBlank(cp) && cp != '\r' && cp != '\n') {
+            if (first == utf8.size()) first = at;
+            last = i;
+        }
+    }
+    if (first == utf8.size()) return {};
+    return std::string(utf8.substr(first, last - first));
+}
+
+std::optional<Date> ReadStatementDate(std::string_view utf8) {
+    std::u32string s = FoldedCodePoints(TrimBlanks(utf8));
+    // A time or a weekday after the date ("2024/05/20 12:34", "2024/5/20(月)") is not part of it.
+    for (size_t k = 0; k < s.size(); ++k) {
+        if (s[k] == ' ' || s[k] == '(' || (s[k] == 'T' && k >= 8)) {
+            s.resize(k);
+            break;
+        }
+    }
+    if (s.empty()) return std::nullopt;
+
+    int eraBase = 0;
+    size_t i = 0;
+    for (const Era& e : Eras()) {
+        if (s.compare(0, e.name.size(), e.name) == 0) {
+            eraBase = e.firstYear;
+            i = e.name.size();
+        } else if (s[0] == e.letter || s[0] == e.letter + 0x20) {
+            eraBase = e.firstYear;
+            i = 1;
+        }
+        if (eraBase) break;
+    }
+
+    int y = 0;
+    if (eraBase) {
+        if (s.compare(i, 1, U"元") == 0) {
+            y = 1;
+            ++i;
+        } else {
+            y = ReadNumber(s, i, 2);
+            if (y < 1) return std::nullopt;
+        }
+        y += eraBase - 1;
+    } else {
+        const size_t start = i;
+        y = ReadNumber(s, i, 8);
+        if (y < 0) return std::nullopt;
+        if (i - start == 8 && i == s.size()) {  // 20240520
+            return ValidDate(y / 10000, y / 100 % 100, y % 100);
+        }
+        if (i - start != 4) return std::nullopt;
+    }
+
+    // The rest: m <sep> d, with sep one of / - . or the kanji 年 月 日.
+    const bool kanji = i < s.size() && s[i] == U'年';
+    if (!kanji && (i >= s.size() || !IsDateSeparator(s[i]))) return std::nullopt;
+    const char32_t sep = s[i++];
+    const int m = ReadNumber(s, i, 2);
+    if (m < 0 || i >= s.size()) return std::nullopt;
+    if (kanji ? s[i] != U'月' : s[i] != sep) return std::nullopt;
+    ++i;
+    const int d = ReadNumber(s, i, 2);
+    if (d < 0) return std::nullopt;
+    if (kanji && i < s.size() && s[i] == U'日') ++i;
+    if (i != s.size()) return std::nullopt;
+    return ValidDate(y, m, d);
+}
+
+std::optional<Money> ReadStatementAmount(std::string_view utf8) {
+    const std::u32string s = FoldedCodePoints(utf8);
+    bool negative = false, parens = false, closed = false, sawDigit = false, sawPoint = false;
+    std::string number;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char32_t c = s[i];
+        if (c == ' ' || c == '\t') continue;
+        if (closed) return std::nullopt;  // nothing may follow ")"
+        if (c >= '0' && c <= '9') {
+            number += static_cast<char>(c);
+            sawDigit = true;
+        } else if (c == ',' && sawDigit && !sawPoint) {
+            continue;  // a thousands separator
+        } else if (c == '.' && !sawPoint) {
+            number += '.';
+            sawPoint = true;
+        } else if ((c == '-' || c == U'△' || c == U'▲') && !sawDigit && !sawPoint && !negative) {
+            negative = true;
+        } else if (c == '+' && !sawDigit && !sawPoint && !negative) {
+            continue;
+        } else if (c == '(' && number.empty() && !negative && !parens) {
+            parens = negative = true;
+        } else if (c == ')' && parens && sawDigit) {
+            closed = true;
+        } else if ((c == U'¥' || c == U'￥' || c == '\\') && !sawDigit && !sawPoint) {
+            continue;
+        } else if (c == U'円' && sawDigit && i + 1 == s.size()) {
+            continue;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!sawDigit || (parens && !closed)) return std::nullopt;
+    std::optional<Money> v = ParseAmount(number);
+    if (!v) return std::nullopt;
+    return negative ? -*v : *v;
+}
+
+std::string PlainAmountText(Money value) {
+    const bool negative = value < 0;
+    // |INT64_MIN| does not fit; the readers never produce it (ParseAmount's range is symmetric).
+    const std::uint64_t a =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::string text = (negative ? "-" : "") + std::to_string(a / kMoneyScale);
+    std::uint64_t frac = a % kMoneyScale;
+    if (frac) {
+        std::string digits = std::to_string(frac + kMoneyScale).substr(1);
+        while (!digits.empty() && digits.back() == '0') digits.pop_back();
+        text += '.' + digits;
+    }
+    return text;
+}

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include "TestEnv.h"
+#include "core/Cp932.h"
+#include "importing/ColumnMapping.h"
+#include "importing/ImportMapFile.h"
+#include "importing/ImportRows.h"
+#include "importing/LedgerIndex.h"
+#include "importing/OfxStatement.h"
+#include "importing/StatementTable.h"
+
+namespace {
+
+std::string Fixture(const char* name) {
+    return ReadFileBytes(std::filesystem::path(MIMOSA_FIXTURES) / "importing" / name);
+}
+
+CategoryList Household() {
+    CategoryList list = CategoryListOf({{"支出", "食費"},
+                                        {"支出", "水道光熱費"},
+                                        {"支出", "医療費"},
+                                        {"支出", "交通費"},
+                                        {"支出", "外食"},
+                                        {"収入", "給料"},
+                                        {"収入", "その他収入"}});
+    return list;
+}
+
+Money Yen(long long v) { return v * kMoneyScale; }
+
+TEST(StatementTable, FindsEncodingAndSeparatorAndReadsQuotedFields) {
+    struct Case {
+        std::string bytes;
+        StatementTable::Encoding enc;
+        char sep;
+        std::vector<std::vector<std::string>> records;
+    };
+    const Case cases[] = {
+        {"a,b\r\n1,2\r\n", StatementTable::Encoding::Utf8, ',', {{"a", "b"}, {"1", "2"}}},
+        {"\xEF\xBB\xBF日付,金額\n", StatementTable::Encoding::Utf8, ',', {{"日付", "金額"}}},
+        {Sj("日付,金額\r\n"), StatementTable::Encoding::ShiftJis, ',', {{"日付", "金額"}}},
+        {"日付\t摘要\t金額\n2024/5/1\tA, B\t1,000\n",
+         StatementTable::Encoding::Utf8,
+         '\t',
+         {{"日付", "摘要", "金額"}, {"2024/5/1", "A, B", "1,000"}}},
+        {"\"x,\"\"y\"\"\",2\n", StatementTable::Encoding::Utf8, ',', {{"x,\"y\"", "2"}}},
+        // A quoted line end stays inside the field; blank lines are no records; the last line may lack an
+        // end.
+        {"\"a\r\nb\",1\r\n\r\n,\rc,2",
+         StatementTable::Encoding::Utf8,
+         ',',
+         {{"a\r\nb", "1"}, {"", ""}, {"c", "2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        StatementTableResult r = ReadStatementTable(c.bytes);
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(r.table.encoding, c.enc);
+        EXPECT_EQ(r.table.separator, c.sep);
+        EXPECT_EQ(r.table.records, c.records);
+    }
+}
+
+TEST(StatementTable, RefusesWhatIsNoStatement) {
+    const std::string cases[] = {
+        std::string("PK\x03\x04\0\0binary", 12),  // a zip, say
+        std::string(kMaxStatementBytes + 1, 'a'), "one column only\r\nand again\r\n", "\r\n\r\n   \r\n", "",
+    };
+    for (const std::string& bytes : cases) {
+        StatementTableResult r = ReadStatementTable(bytes);
+        EXPECT_NE(r.error, "") << bytes.substr(0, 20);
+        EXPECT_TRUE(r.table.records.empty());
+    }
+}
+
+TEST(StatementImport, BankShiftJisWithOutAndInColumnsAndEraDates) {
+    StatementTableResult read = ReadStatementTable(Fixture("bank_sjis.csv"));
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.table.encoding, StatementTable::Encoding::ShiftJis);
+    const ColumnMapping m = GuessMapping(read.table);
+    EXPECT_EQ(m.skipLines, 1);
+    EXPECT_EQ(m.date, 0);
+    EXPECT_EQ(m.out, 2);
+    EXPECT_EQ(m.in, 3);
+    EXPECT_EQ(m.amount, -1);
+    EXPECT_EQ(m.description, std::vector<int>{1});
+    EXPECT_EQ(m.memo, 5);
+    EXPECT_EQ(HeadingKey(read.table, m.skipLines), "取引日\t摘要\tお引出し\tお預入れ\t残高\tメモ");
+
+    const std::vector<StatementLine> lines = ApplyMapping(read.table, m);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1].date, MakeDate(2024, 5, 10));
+    EXPECT_EQ(lines[2].outflow, -Yen(285000));
+    EXPECT_EQ(lines[2].memo, "5月分");
+    EXPECT_EQ(lines[4].outflow, Yen(4860));
+    EXPECT_EQ(lines[5].problem, "日付を読めません");
+    EXPECT_EQ(lines[5].sourceLine, 7);
+
+    // The ledger: the electricity bill filed under 水道光熱費 twice and once under 食費 by mistake; the ATM
+    // withdrawal of 10 May is already there; the refund's description is a suggestion of 医療費.
+    CategoryList categories = Household();
+    LedgerIndex ledger;
+    for (const char* day : {"20240301", "20240401"})
+        ledger.AddEntry(day, Sj("水道光熱費"), Sj("ﾃﾞﾝｷﾘｮｳｷﾝ"), "3000");
+    ledger.AddEntry("20240315", Sj("食費"), Sj("ﾃﾞﾝｷﾘｮｳｷﾝ"), "10");
+    ledger.AddEntry("20240510", Sj("交通費"), Sj("ＡＴＭ　駅前"), "10000");
+    ledger.AddEntry("20240425", Sj("給料"), Sj("給与　ミモザ商事"), "280000");
+    std::vector<ReviewRow> rows = MakeReviewRows(lines, ledger, categories);
+    EXPECT_EQ(rows[0].category, "水道光熱費");
+    EXPECT_TRUE(rows[0].checked);
+    EXPECT_TRUE(rows[1].duplicate);
+    EXPECT_FALSE(rows[1].checked);
+    EXPECT_EQ(RowStateText(rows[1], categories), "重複の可能性");
+    EXPECT_EQ(rows[2].category, "給料");
+    EXPECT_EQ(rows[3].category, "");
+    EXPECT_EQ(RowStateText(rows[3], categories), "費目がありません");
+    EXPECT_FALSE(rows[3].checked);
+    EXPECT_FALSE(rows[5].checked);
+
+    // The user files the refund under 医療費 and ticks it: it lowers that expense.
+    rows[3].category = "医療費";
+    rows[3].checked = true;
+    rows[4].category = "水道光熱費";
+    rows[4].checked = true;
+    const auto days = RowsByDay(rows, categories);
+    ASSERT_EQ(days.size(), 4u);
+    EXPECT_EQ(days[0].first, MakeDate(2024, 5, 1));
+    EXPECT_EQ(days[0].second[0], (DayPage::Row{Sj("水道光熱費"), Sj("ﾃﾞﾝｷﾘｮｳｷﾝ"), "3240", ""}));
+    EXPECT_EQ(days[1].second[0], (DayPage::Row{Sj("給料"), Sj("給与　ミモザ商事"), "285000", Sj("5月分")}));
+    EXPECT_EQ(days[2].second[0], (DayPage::Row{Sj("医療費"), Sj("ﾄﾞﾗｯｸﾞｽﾄｱ ﾍﾝｷﾝ"), "-1200", ""}));
+    EXPECT_EQ(days[3].second[0][2], "4860");
+}
+
+TEST(StatementImport, CardUtf8WithHeadingBlockSignedAmountsAndUnstorableText) {
+    StatementTableResult read = ReadStatementTable(Fixture("card_utf8.csv"));
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.table.encoding, StatementTable::Encoding::Utf8);
+    ColumnMapping m = GuessMapping(read.table);
+    EXPECT_EQ(m.skipLines, 4);  // the blank line is no record
+    EXPECT_EQ(m.date, 0);
+    EXPECT_EQ(m.amount, 2);
+    EXPECT_TRUE(m.plusIsPayment);
+    EXPECT_EQ(m.description, std::vector<int>{1});
+    EXPECT_EQ(m.memo, 4);
+
+    const std::vector<StatementLine> lines = ApplyMapping(read.table, m);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].outflow, Yen(4321));
+    EXPECT_EQ(lines[2].outflow, -Yen(1200));
+    EXPECT_EQ(lines[3].date, MakeDate(2024, 5, 12));
+    EXPECT_EQ(lines[3].outflow, Yen(160));
+    EXPECT_EQ(lines[4].description, "レストラン \"花\"");
+    EXPECT_EQ(lines[4].memo, "家族 で食事");  // one line, as the page keeps memos
+
+    CategoryList categories = Household();
+    LedgerIndex ledger;
+    ledger.AddEntry("20240401", Sj("食費"), Sj("スーパーみもざ"), "3000");
+    ledger.AddEntry("20240401", Sj("医療費"), Sj("ドラッグストア"), "800");
+    ledger.AddEntry("20240401", Sj("外食"), Sj("カフェみもざ"), "500");
+    std::vector<ReviewRow> rows = MakeReviewRows(lines, ledger, categories);
+    rows[1].category = "外食";
+    EXPECT_EQ(BlockingProblem(rows[1], categories), "Shift-JISで保存できない文字があります");
+    rows[1].checked = true;  // even when ticked it is never stored with a '?'
+    EXPECT_EQ(rows[2].category, "医療費");
+    rows[3].category = "交通費";
+    rows[3].checked = true;
+    rows[4].category = "外食";
+    rows[4].checked = true;
+    const auto days = RowsByDay(rows, categories);
+    ASSERT_EQ(days.size(), 4u);
+    EXPECT_EQ(days[0].second[0][2], "4321");
+    EXPECT_EQ(days[1].second[0], (DayPage::Row{Sj("医療費"), Sj("ドラッグストア"), "-1200", Sj("返品")}));
+    EXPECT_EQ(days[2].first, MakeDate(2024, 5, 12));
+
+    // Once the emoji is edited away the row can go in.
+    rows[1].line.description = "カフェみもざ";
+    EXPECT_EQ(BlockingProblem(rows[1], categories), "");
+}
+
+TEST(StatementImport, SignFollowsTheCategorysKind) {
+    EXPECT_EQ(StoredAmount(Yen(500), CategoryKind::Expense), Yen(500));    // a payment under an expense
+    EXPECT_EQ(StoredAmount(-Yen(500), CategoryKind::Expense), -Yen(500));  // a refund lowers the expense
+    EXPECT_EQ(StoredAmount(-Yen(500), CategoryKind::Income), Yen(500));    // a deposit under an income
+    EXPECT_EQ(StoredAmount(Yen(500), CategoryKind::Income), -Yen(500));    // money out under an income
+}
+
+TEST(StatementImport, OfxBankStatementInShiftJis) {
+    OfxStatementResult r = ReadOfxStatement(Fixture("bank.ofx"));
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(r.lines[0].date, MakeDate(2024, 5, 1));
+    EXPECT_EQ(r.lines[0].outflow, Yen(3240));
+    EXPECT_EQ(r.lines[0].description, "ﾃﾞﾝｷﾘｮｳｷﾝ");
+    EXPECT_EQ(r.lines[0].memo, "5月分");
+    EXPECT_EQ(r.lines[1].outflow, -Yen(285000));
+    EXPECT_EQ(r.lines[1].description, "給与　ミモザ商事");
+    EXPECT_EQ(r.lines[2].date, MakeDate(2024, 5, 31));  // the day as written, whatever the time zone
+    EXPECT_EQ(r.lines[2].outflow, 1105000);
+    EXPECT_EQ(r.lines[2].description, "ATM手数料 & 税");
+
+    // The same in XML form, UTF-8.
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?OFX "
+        "OFXHEADER=\"200\"?><OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS>"
+        "<CCSTMTRS><BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20240503</DTPOSTED>"
+        "<TRNAMT>-4321.00</TRNAMT><NAME>スーパーみもざ</NAME><MEMO>家族\r\nで</MEMO></STMTTRN></"
+        "BANKTRANLIST></CCSTMTRS>"
+        "</CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>";
+    OfxStatementResult x = ReadOfxStatement(xml);
+    ASSERT_EQ(x.lines.size(), 1u);
+    EXPECT_EQ(x.lines[0].outflow, Yen(4321));
+    EXPECT_EQ(x.lines[0].description, "スーパーみもざ");
+    EXPECT_EQ(x.lines[0].memo, "家族  で");  // a line end inside a value would split a month file's line
+
+    for (const std::string& bad :
+         {std::string("no ofx here"), std::string("<OFX></OFX>"), std::string("<OFX>\0", 6)}) {
+        EXPECT_NE(ReadOfxStatement(bad).error, "");
+    }
+}
+
+TEST(ImportMapFile, RemembersAMappingByTheHeadingLine) {
+    StatementTableResult may = ReadStatementTable(Fixture("card_utf8.csv"));
+    ColumnMapping m = GuessMapping(may.table);
+    m.description = {1, 3};
+    m.plusIsPayment = false;
+
+    TempDir dir;
+    ImportMapFile file;
+    ASSERT_TRUE(file.Put(may.table, m));
+    ASSERT_FALSE(file.Save(dir.path()));
+    const std::string bytes = ReadFileBytes(ImportMapFile::PathIn(dir.path()));
+    EXPECT_EQ(bytes, Sj("\"ご利用日\tご利用店名\tご利用金額\t支払区分\t備考\",4,1,3,0,0,0,2+4,5\r\n"));
+
+    // Next month: other lines above and below, the same heading line.
+    const std::string june =
+        "カード名称,ミモザカード\nお支払日,2024/07/27\nご利用者,本人 様\n\n"
+        "ご利用日,ご利用店名,ご利用金額,支払区分,備考\n2024/06/01,本屋,1500,1回,\n";
+    ImportMapFile again;
+    ASSERT_FALSE(again.Load(dir.path()));
+    StatementTableResult june_read = ReadStatementTable(june);
+    ASSERT_EQ(again.Find(june_read.table), m);
+
+    // Another bank's layout is not taken for it; no heading line, nothing to remember.
+    EXPECT_FALSE(again.Find(ReadStatementTable(Fixture("bank_sjis.csv")).table));
+    ColumnMapping none = m;
+    none.skipLines = 0;
+    EXPECT_FALSE(again.Put(june_read.table, none));
+    // A heading that CP932 would not give back as it was (¥ becomes a backslash) is not remembered.
+    ColumnMapping one = m;
+    one.skipLines = 1;
+    EXPECT_FALSE(again.Put(ReadStatementTable("日付,¥金額\n2024/5/1,100\n2024/5/2,100\n").table, one));
+    EXPECT_TRUE(again.Put(ReadStatementTable("日付,金額\n2024/5/1,100\n2024/5/2,100\n").table, one));
+
+    // Damaged lines are skipped, not fatal.
+    ImportMapFile damaged;
+    damaged.Parse(Sj("x,1\r\n\"a\tb\",1,1,2,1,0,0,,0\r\n\"a\tb\",1,1,2,1,0,0,2,0\r\n"));
+    ASSERT_EQ(damaged.entries().size(), 1u);
+}
+
+}  // namespace

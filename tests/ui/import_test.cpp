@@ -1,0 +1,213 @@
+// The statement import driven through the main window: the mapping window, the review grid, what reaches
+// the month files, the remembered mapping, a failed store and files that are no statement.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "MainformStart.h"
+#include "ScriptedDialogs.h"
+#include "TestEnv.h"
+#include "core/AtomicFile.h"
+#include "core/Cp932.h"
+#include "ui/Commands.h"
+#include "ui/ImportReviewModel.h"
+#include "ui/Timportform.h"
+#include "ui/Timportmapform.h"
+#include "ui/Tmainform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString FixturePath(const char* name) {
+    return QString::fromStdString((fs::path(MIMOSA_FIXTURES) / "importing" / name).string());
+}
+
+// Runs fn once on the first modal window of type T that comes up (polled, as the windows open one after
+// the other inside one command).
+template <class T>
+void OnModal(std::function<void(T&)> fn) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            fn(*w);
+        }
+    });
+    timer->start();
+}
+
+void SetCategory(ImportReviewModel& m, int row, const QString& name) {
+    ASSERT_TRUE(m.setData(m.index(row, ImportReviewModel::kCategory), name, Qt::EditRole));
+}
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The ledger knows the electricity bill and already holds the ATM withdrawal of 10 May.
+        WriteFileBytes(env.dataDir() / "202404.csv", Sj("20240401,水道光熱費,ﾃﾞﾝｷﾘｮｳｷﾝ,3000,\r\n"));
+        WriteFileBytes(env.dataDir() / "202405.csv", Sj("20240510,交通費,ＡＴＭ　駅前,10000,\r\n"));
+        form = StartMainform();
+        ASSERT_NE(form, nullptr);
+        const CategoryList& list = form->categories();
+        for (int i = 0; i < list.Count() && income.isEmpty(); ++i) {
+            if (list.IsIncome(i)) income = FromCp932Name(list.Name(i));
+        }
+        ASSERT_FALSE(income.isEmpty());
+    }
+    void TearDown() override { form.reset(); }
+    static QString FromCp932Name(const std::string& s) { return QString::fromStdString(Cp932ToUtf8(s)); }
+    std::string MonthFile(const char* ym) {
+        return Cp932ToUtf8(ReadFileBytes(env.dataDir() / (std::string(ym) + ".csv")));
+    }
+
+    FixedClock today{2024, 5, 31};
+    TestUserEnv env;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Tmainform> form;
+    QString income;
+};
+
+TEST_F(ImportTest, MenuItemComesLastWithCtrlI) {
+    const QList<QAction*> items = form->mainMenu()->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+    EXPECT_EQ(items.back()->text(), QStringLiteral("明細の取り込み"));
+    EXPECT_EQ(items.back()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+}
+
+TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
+    dialogs.AnswerPath(FixturePath("bank_sjis.csv"));
+    bool mapped = false, reviewed = false;
+    OnModal<Timportmapform>([&](Timportmapform& w) {
+        mapped = true;
+        EXPECT_EQ(w.RoleBox(0)->currentText(), QStringLiteral("日付"));
+        EXPECT_EQ(w.RoleBox(2)->currentText(), QStringLiteral("出金"));
+        EXPECT_EQ(w.RoleBox(3)->currentText(), QStringLiteral("入金"));
+        EXPECT_EQ(w.SkipBox()->value(), 1);
+        w.NextButton()->click();
+    });
+    OnModal<Timportform>([&](Timportform& w) {
+        reviewed = true;
+        ImportReviewModel& m = *w.Model();
+        ASSERT_EQ(m.rowCount(), 6);
+        auto state = [&](int r) {
+            return m.data(m.index(r, ImportReviewModel::kState), Qt::DisplayRole).toString();
+        };
+        EXPECT_EQ(m.data(m.index(0, ImportReviewModel::kCategory), Qt::DisplayRole).toString(),
+                  QStringLiteral("水道光熱費"));
+        EXPECT_EQ(state(1), QStringLiteral("重複の可能性"));
+        EXPECT_EQ(m.data(m.index(1, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        EXPECT_EQ(state(3), QStringLiteral("費目がありません"));
+        EXPECT_FALSE(m.setData(m.index(3, 0), Qt::Checked, Qt::CheckStateRole));  // no category, no tick
+        EXPECT_EQ(state(5), QStringLiteral("日付を読めません"));
+        SetCategory(m, 2, income);
+        SetCategory(m, 3, QStringLiteral("医療・保険"));
+        SetCategory(m, 4, QStringLiteral("水道光熱費"));
+        EXPECT_EQ(m.data(m.index(3, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+        EXPECT_EQ(m.data(m.index(3, ImportReviewModel::kAmount), Qt::DisplayRole).toString(),
+                  QStringLiteral("-1,200"));
+        w.ImportButton()->click();
+    });
+    RunStatementImport(*form);
+    ASSERT_TRUE(mapped);
+    ASSERT_TRUE(reviewed);
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("4 件を 4 日に取り込みました。"));
+
+    const std::string may = MonthFile("202405");
+    EXPECT_NE(may.find("20240510,交通費,ＡＴＭ　駅前,10000,\r\n"), std::string::npos);
+    EXPECT_NE(may.find("20240501,水道光熱費,ﾃﾞﾝｷﾘｮｳｷﾝ,3240,\r\n"), std::string::npos);
+    EXPECT_NE(may.find("20240525," + income.toStdString() + ",給与　ミモザ商事,285000,5月分\r\n"),
+              std::string::npos);
+    EXPECT_NE(may.find("20240527,医療・保険,\"ﾄﾞﾗｯｸﾞｽﾄｱ ﾍﾝｷﾝ\",-1200,\r\n"), std::string::npos);
+    // The shown day went in through the page itself.
+    EXPECT_NE(may.find("20240531,水道光熱費,ｽｲﾄﾞｳﾘｮｳｷﾝ,4860,\r\n"), std::string::npos);
+    EXPECT_EQ(form->page().RowCount(), 1);
+    EXPECT_EQ(form->page().Cell(0, 2), "4860");
+    EXPECT_TRUE(fs::exists(env.userDir() / "importmap.csv"));
+
+    // The same file again: no mapping asked, every stored line is a possible duplicate (the refund now finds
+    // its category from the ledger), Esc stores nothing.
+    dialogs.AnswerPath(FixturePath("bank_sjis.csv"));
+    bool again = false;
+    OnModal<Timportform>([&](Timportform& w) {
+        again = true;
+        ImportReviewModel& m = *w.Model();
+        for (int r : {0, 1, 2, 3, 4}) {
+            EXPECT_EQ(m.data(m.index(r, ImportReviewModel::kState), Qt::DisplayRole).toString(),
+                      QStringLiteral("重複の可能性"))
+                << r;
+            EXPECT_EQ(m.data(m.index(r, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked) << r;
+        }
+        w.reject();
+    });
+    const size_t messages = dialogs.shown.size();
+    RunStatementImport(*form);
+    EXPECT_TRUE(again);
+    EXPECT_EQ(dialogs.shown.size(), messages);
+    EXPECT_EQ(MonthFile("202405"), may);
+}
+
+TEST_F(ImportTest, AFailedStoreStopsAndNamesTheDaysAlreadyStored) {
+    dialogs.AnswerPath(FixturePath("bank.ofx"));
+    OnModal<Timportform>([&](Timportform& w) {
+        ImportReviewModel& m = *w.Model();
+        ASSERT_EQ(m.rowCount(), 3);
+        SetCategory(m, 0, QStringLiteral("水道光熱費"));
+        SetCategory(m, 1, income);
+        SetCategory(m, 2, QStringLiteral("通信費"));
+        // The second day's write fails at the rename.
+        static int renames;
+        renames = 0;
+        ActiveFileSysCalls().rename = [](const char* from, const char* to) {
+            if (++renames == 2) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return RealFileSysCalls().rename(from, to);
+        };
+        w.ImportButton()->click();
+        ActiveFileSysCalls() = RealFileSysCalls();
+    });
+    RunStatementImport(*form);
+    ASSERT_FALSE(dialogs.shown.empty());
+    const QString text = dialogs.shown.back().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("202405.csv"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("取り込み済みの日: 2024/05/01"))) << text.toStdString();
+    const std::string may = MonthFile("202405");
+    EXPECT_NE(may.find("20240501,水道光熱費,ﾃﾞﾝｷﾘｮｳｷﾝ,3240,5月分\r\n"), std::string::npos);
+    EXPECT_EQ(may.find("20240525"), std::string::npos);
+}
+
+TEST_F(ImportTest, FilesThatAreNoStatementAreRefusedAndNothingIsWritten) {
+    TempDir dir;
+    const std::pair<const char*, std::string> files[] = {
+        {"image.csv", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"list.txt", "りんご\r\nみかん\r\n"},
+        {"empty.csv", ""},
+        {"broken.ofx", "OFXHEADER:100\r\n<OFX><BANKMSGSRSV1></OFX>"},
+    };
+    const std::string before = ReadFileBytes(env.dataDir() / "202405.csv");
+    for (const auto& [name, bytes] : files) {
+        WriteFileBytes(dir.path() / name, bytes);
+        dialogs.AnswerPath(QString::fromStdString((dir.path() / name).string()));
+        const size_t messages = dialogs.shown.size();
+        RunStatementImport(*form);
+        ASSERT_EQ(dialogs.shown.size(), messages + 1) << name;
+        EXPECT_EQ(dialogs.shown.back().caption, QStringLiteral("明細の取り込み"));
+    }
+    EXPECT_EQ(ReadFileBytes(env.dataDir() / "202405.csv"), before);
+    EXPECT_FALSE(fs::exists(env.userDir() / "importmap.csv"));
+}
+
+}  // namespace
