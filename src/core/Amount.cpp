@@ -219,3 +219,16 @@ std::string FormatGrouped0(Money value) {
     if (value < 0 && whole != 0) s = "-" + s;
     return s;
 }
+
+std::string PlainAmountText(Money value) {
+    const bool negative = value < 0;
+    // Two's complement negation in unsigned arithmetic also holds the most negative amount.
+    const std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::string text = (negative ? "-" : "") + std::to_string(a / kMoneyScale);
+    if (const std::uint64_t frac = a % kMoneyScale) {
+        std::string digits = std::to_string(frac + kMoneyScale).substr(1);
+        while (digits.back() == '0') digits.pop_back();
+        text += '.' + digits;
+    }
+    return text;
+}

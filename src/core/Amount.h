@@ -30,3 +30,5 @@ std::string FormatGrouped2(Money value);
 std::string FormatTotal(Money value);
 // "#,0" of a value rounded to a whole number (half away from zero), with '-' when negative.
 std::string FormatGrouped0(Money value);
+// An amount as a plain decimal the page accepts back: no grouping, no trailing zeros ("30000", "-12.5").
+std::string PlainAmountText(Money value);

@@ -211,17 +211,3 @@ std::optional<Money> ReadStatementAmount(std::string_view utf8) {
     return negative ? -*v : *v;
 }
 
-std::string PlainAmountText(Money value) {
-    const bool negative = value < 0;
-    // |INT64_MIN| does not fit; the readers never produce it (ParseAmount's range is symmetric).
-    const std::uint64_t a =
-        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    std::string text = (negative ? "-" : "") + std::to_string(a / kMoneyScale);
-    std::uint64_t frac = a % kMoneyScale;
-    if (frac) {
-        std::string digits = std::to_string(frac + kMoneyScale).substr(1);
-        while (!digits.empty() && digits.back() == '0') digits.pop_back();
-        text += '.' + digits;
-    }
-    return text;
-}

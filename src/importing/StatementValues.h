@@ -25,5 +25,3 @@ std::optional<Date> ReadStatementDate(std::string_view utf8);
 // written "-", "△", "▲" or as parentheses. nullopt when it is no such amount or does not fit.
 std::optional<Money> ReadStatementAmount(std::string_view utf8);
 
-// The plain text stored in a month file for an amount: "-1234", "1234.5" (no grouping, no trailing zeros).
-std::string PlainAmountText(Money value);

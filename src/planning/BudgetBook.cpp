@@ -58,14 +58,3 @@ MaybeError WriteBudgets(const std::filesystem::path& file, const BudgetBook& boo
     return WriteFileAtomic(file, BudgetFileBytes(book));
 }
 
-std::string PlainAmountText(Money value) {
-    const bool negative = value < 0;
-    const unsigned long long m = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    std::string s = std::to_string(m / kMoneyScale);
-    if (unsigned long long frac = m % kMoneyScale) {
-        std::string digits = std::to_string(frac + kMoneyScale).substr(1);
-        while (digits.back() == '0') digits.pop_back();
-        s += "." + digits;
-    }
-    return (negative ? "-" : "") + s;
-}

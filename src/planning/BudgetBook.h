@@ -44,5 +44,3 @@ BudgetRead ReadBudgets(const std::filesystem::path& file);
 std::string BudgetFileBytes(const BudgetBook& book);
 MaybeError WriteBudgets(const std::filesystem::path& file, const BudgetBook& book);
 
-// An amount as a plain decimal with no grouping and no trailing zeros: "1234.5", "-3", "0".
-std::string PlainAmountText(Money value);

@@ -80,7 +80,7 @@ protected:
 TEST_F(ImportTest, MenuItemComesLastWithCtrlI) {
     const QList<QAction*> items = form->mainMenu()->actions();
     ASSERT_GE(items.size(), 2);
-    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+    EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("固定費"));  // in the group of the new windows
     EXPECT_EQ(items.back()->text(), QStringLiteral("明細の取り込み"));
     EXPECT_EQ(items.back()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
 }
