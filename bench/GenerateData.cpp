@@ -151,7 +151,7 @@ void WriteHomeBankFile(const GeneratedLedger& ledger, const fs::path& xhb) {
     for (const fs::path& file : ledger.files) {
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ForEachNonEmptyLine(bytes, [&](std::string_view line) {
+        ForEachLine(bytes, [&](std::string_view line) {
             const std::vector<std::string> f = SplitCommaText(line);
             if (f.size() < 4) return;
             const auto cat = categories.find(f[1]);

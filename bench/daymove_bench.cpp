@@ -39,8 +39,7 @@ void BM_DayMove_RawRead(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t n = ReadWholeFile(MonthFilePath(dir, kDay)).bytes.size();  // the save reads it
         n += ReadWholeFile(MonthFilePath(dir, kDay)).bytes.size();             // the load reads it
-        n += ReadWholeFile(MonthFilePath(dir, p.firstDay)).bytes.size();
-        if (Month(p.lastDay) != Month(p.firstDay)) n += ReadWholeFile(MonthFilePath(dir, p.lastDay)).bytes.size();
+        for (const fs::path& f : PeriodFiles(dir, p)) n += ReadWholeFile(f).bytes.size();
         benchmark::DoNotOptimize(n);
     }
 }
@@ -67,8 +66,8 @@ void BM_MonthTotal_RawRead(benchmark::State& state) {
     const fs::path dir = Data().data.ledger().dataDir;
     const AccountingPeriod p = PeriodOf(kDay, static_cast<int>(state.range(0)), true);
     for (auto _ : state) {
-        std::size_t n = ReadWholeFile(MonthFilePath(dir, p.firstDay)).bytes.size();
-        if (Month(p.lastDay) != Month(p.firstDay)) n += ReadWholeFile(MonthFilePath(dir, p.lastDay)).bytes.size();
+        std::size_t n = 0;
+        for (const fs::path& f : PeriodFiles(dir, p)) n += ReadWholeFile(f).bytes.size();
         benchmark::DoNotOptimize(n);
     }
 }

@@ -10,7 +10,7 @@
 #include "GenerateData.h"
 #include "RatioReporter.h"
 #include "core/AtomicFile.h"
-#include "core/MonthFile.h"
+#include "core/PeriodLines.h"
 #include "reports/MonthByMonth.h"
 #include "reports/MonthSummary.h"
 
@@ -33,21 +33,12 @@ const Fixture& Data() {
     return fixture;
 }
 
-// The files one accounting month reads: the first day's month, and the last day's when it differs.
-std::vector<fs::path> PeriodFiles(const fs::path& dataDir, const AccountingPeriod& p) {
-    std::vector<fs::path> files = {MonthFilePath(dataDir, p.firstDay)};
-    if (Month(p.lastDay) != Month(p.firstDay)) files.push_back(MonthFilePath(dataDir, p.lastDay));
-    return files;
-}
-
+// The files of the twelve accounting months of the year.
 std::vector<fs::path> YearFiles(const fs::path& dataDir, int closingDay) {
     std::vector<fs::path> files;
     for (unsigned m = 1; m <= 12; ++m) {
         bool found = false;
-        const AccountingPeriod p = PeriodNamedBy(kYear, m, closingDay, true, found);
-        // The period loader reads the second file only with a closing day.
-        files.push_back(MonthFilePath(dataDir, p.firstDay));
-        if (closingDay != 0 && Month(p.lastDay) != Month(p.firstDay)) files.push_back(MonthFilePath(dataDir, p.lastDay));
+        for (const fs::path& f : PeriodFiles(dataDir, PeriodNamedBy(kYear, m, closingDay, true, found))) files.push_back(f);
     }
     return files;
 }

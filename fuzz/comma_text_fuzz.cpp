@@ -1,6 +1,5 @@
 // Splitting any line never fails, and joining fields the format can express splits back to those fields.
 
-#include <algorithm>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -11,27 +10,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view raw(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string> split = SplitCommaText(raw);
     for (const std::string& f : split) FUZZ_CHECK(f.find('\0') == std::string::npos);
-    // The allocation-free splitter gives the very same fields, also when reused.
-    static CommaFields fast;
-    fast.Split(raw);
-    FUZZ_CHECK(fast.size() == split.size());
-    for (size_t i = 0; i < split.size(); ++i) FUZZ_CHECK(fast[i] == split[i]);
-    // Asked for the first few fields only, it gives exactly those.
-    const size_t want = size % 6;
-    fast.Split(raw, want);
-    FUZZ_CHECK(fast.size() == std::min(want, split.size()));
-    for (size_t i = 0; i < fast.size(); ++i) FUZZ_CHECK(fast[i] == split[i]);
+    // A vector reused from an earlier input holds exactly this input's fields.
+    static std::vector<std::string> reused;
+    SplitCommaText(raw, reused);
+    FUZZ_CHECK(reused == split);
 
-    // The quick line finder gives the non-empty lines the plain one gives.
-    std::vector<std::string> lines;
-    for (const std::string& l : SplitLines(raw))
-        if (!l.empty()) lines.push_back(l);
-    size_t k = 0;
-    ForEachNonEmptyLine(raw, [&](std::string_view l) {
-        FUZZ_CHECK(k < lines.size() && l == lines[k]);
-        ++k;
+    // The lines, each followed by CR LF, give the text with every line end made CR LF.
+    std::string normalised;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' || raw[i] == '\n') {
+            normalised += "\r\n";
+            if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        } else {
+            normalised += raw[i];
+        }
+    }
+    if (!raw.empty() && raw.back() != '\r' && raw.back() != '\n') normalised += "\r\n";
+    std::string joined;
+    ForEachLine(raw, [&](std::string_view l) {
+        FUZZ_CHECK(l.find_first_of("\r\n") == std::string_view::npos);
+        joined.append(l);
+        joined += "\r\n";
     });
-    FUZZ_CHECK(k == lines.size());
+    FUZZ_CHECK(joined == normalised);
 
     FuzzedDataProvider fdp(data, size);
     std::vector<std::string> fields;

@@ -34,7 +34,7 @@ public:
     }
 };
 
-// The period balance computed the plain way: whole lines, whole fields, one file after the other.
+// The period balance computed from the files' text: whole lines, whole fields, one file after the other.
 TotalResult ModelTotal(const std::vector<std::string>& files, int lo, int hi, bool expenseOnly) {
     TotalResult res;
     TwoKinds kinds;
@@ -90,14 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!LoadPeriodLines(dataDir, period, closingDay, lines));
     for (const std::string& l : lines) FUZZ_CHECK(!l.empty());
 
-    // The fast period balance agrees with the plain one.
+    // The period balance agrees with one computed from the files' text by hand.
     std::vector<std::string> files{Month(period.firstDay) == 2 ? neighbour : content};
     if (Month(period.lastDay) != Month(period.firstDay)) files.push_back(Month(period.lastDay) == 4 ? neighbour : content);
     for (bool expenseOnly : {false, true}) {
-        const TotalResult fast = PeriodTotal(dataDir, period.firstDay, period.lastDay, TwoKinds(), expenseOnly);
+        const TotalResult total = PeriodTotal(dataDir, period.firstDay, period.lastDay, TwoKinds(), expenseOnly);
         const TotalResult model = ModelTotal(files, YmdNumber(period.firstDay), YmdNumber(period.lastDay), expenseOnly);
-        FUZZ_CHECK(!fast.error && fast.overflow == model.overflow);
-        if (!model.overflow) FUZZ_CHECK(fast.total == model.total);
+        FUZZ_CHECK(!total.error && total.overflow == model.overflow);
+        if (!model.overflow) FUZZ_CHECK(total.total == model.total);
     }
 
     // Save the page into this file and read the day back: exactly its complete rows, in order.

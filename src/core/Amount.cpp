@@ -1,41 +1,17 @@
 #include "core/Amount.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 namespace {
 
 bool IsBlank(char c) { return c == ' '; }
 
-// The value of the eight ASCII digits at p, or -1 when one of the bytes is no digit. Reads them as one
-// word and combines pairs, then fours, then eights, instead of eight dependent multiply-adds.
-std::int64_t EightDigits(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    constexpr std::uint64_t kZeros = 0x3030303030303030ULL, kHighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
-    if ((w & kHighNibbles) != kZeros || ((w + 0x0606060606060606ULL) & kHighNibbles) != kZeros) return -1;
-    std::uint64_t d = w - kZeros;  // the first digit in the lowest byte
-    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;
-    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFULL;
-    d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFULL;
-    return static_cast<std::int64_t>(d);
-}
-
 }  // namespace
 
 std::optional<Money> ParseAmount(std::string_view t) {
-    // Most stored amounts are plain digits: up to 14 of them always fit once scaled, so read them directly.
-    if (!t.empty() && t.size() <= 14) {
-        Money v = 0;
-        size_t k = 0;
-        while (k < t.size() && t[k] >= '0' && t[k] <= '9') v = v * 10 + (t[k++] - '0');
-        if (k == t.size()) return v * kMoneyScale;
-    }
     size_t i = 0, n = t.size();
     while (i < n && IsBlank(t[i])) ++i;
     while (n > i && IsBlank(t[n - 1])) --n;
@@ -136,13 +112,6 @@ double AmountToNumber(std::string_view text) {
 }
 
 bool IsWholeNumber(std::string_view text, std::int32_t* value) {
-    // The common eight-digit date cannot leave the range: read it without the checks.
-    if (text.size() == 8) {
-        if (const std::int64_t v = EightDigits(text.data()); v >= 0) {
-            if (value) *value = static_cast<std::int32_t>(v);
-            return true;
-        }
-    }
     size_t i = 0, n = text.size();
     if (n == 0) return false;
     bool neg = false;
@@ -170,6 +139,19 @@ bool CheckedAdd(Money& a, Money b) {
     if (__builtin_add_overflow(a, b, &r)) return false;
     a = r;
     return true;
+}
+
+bool CheckedSubtract(Money& a, Money b) {
+    Money r;
+    if (__builtin_sub_overflow(a, b, &r)) return false;
+    a = r;
+    return true;
+}
+
+void AddToSum(Money& sum, Money value, bool& overflow) {
+    if (CheckedAdd(sum, value)) return;
+    overflow = true;
+    sum = value < 0 ? std::numeric_limits<Money>::min() : std::numeric_limits<Money>::max();
 }
 
 namespace {

@@ -23,6 +23,11 @@ std::int32_t WholeNumberOr0(std::string_view text);
 
 // Adds b to a; false (and a unchanged) when the sum would overflow.
 bool CheckedAdd(Money& a, Money b);
+// Subtracts b from a; false (and a unchanged) when the difference would overflow.
+bool CheckedSubtract(Money& a, Money b);
+// The adder of every running sum: adds value to sum through CheckedAdd and, on overflow, sets overflow and
+// pins sum to the end of the range it left, so that later amounts cannot bring it back to a plausible figure.
+void AddToSum(Money& sum, Money value, bool& overflow);
 
 // "#,0.##" of the absolute value, e.g. 1,234.57 (UTF-8/ASCII).
 std::string FormatGrouped2(Money value);

@@ -33,7 +33,9 @@ MaybeError LedgerIndex::Load(const std::filesystem::path& dataDir) {
         if (!IsMonthFileName(item.path().filename().string())) continue;
         ReadResult r = ReadWholeFile(item.path());
         if (r.status == ReadStatus::Failed) return r.error;
-        ForEachLineFields(r.bytes, 4, [&](const CommaFields& f) {
+        std::vector<std::string> f;
+        ForEachLine(r.bytes, [&](std::string_view line) {
+            SplitCommaText(line, f);
             if (f.size() >= 4) AddEntry(f[0], f[1], f[2], f[3]);
         });
     }

@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
-#include "core/AtomicFile.h"
-#include "core/MonthFile.h"
+#include "core/CommaText.h"
+#include "core/PeriodLines.h"
 #include "reports/EntryScan.h"
 #include "reports/ReportMath.h"
 
 namespace {
-
-void AddChecked(Money& sum, Money value, bool& overflow) {
-    if (!CheckedAdd(sum, value)) {
-        overflow = true;
-        sum = value < 0 ? INT64_MIN : INT64_MAX;
-    }
-}
 
 const char kMonthSj[] = "\x8c\x8e";  // 月
 
@@ -53,7 +46,7 @@ std::vector<Money> RowFromSums(const CategorySums& sums, const CategoryList& cat
     for (int p = 0; p < categories.Count(); ++p) {
         const Money sum = RoundToCents(sums.SumAt(p));
         row.push_back(sum);
-        AddChecked(row[categories.IsIncome(p) ? kSeriesIncome : kSeriesExpense], sum, overflow);
+        AddToSum(row[categories.IsIncome(p) ? kSeriesIncome : kSeriesExpense], sum, overflow);
     }
     return row;
 }
@@ -63,7 +56,11 @@ std::vector<Money> RowFromSums(const CategorySums& sums, const CategoryList& cat
 std::vector<Money> MonthRow(const std::vector<std::string>& periodLines, const CategoryList& categories,
                             bool& overflow) {
     CategorySums sums(categories);
-    for (const std::string& line : periodLines) SumEntries(line, sums, [](std::int32_t) { return true; });
+    std::vector<std::string> fields;
+    for (const std::string& line : periodLines) {
+        SplitCommaText(line, fields);
+        sums.AddLine(fields);
+    }
     return RowFromSums(sums, categories, overflow);
 }
 
@@ -76,21 +73,13 @@ MonthSeriesTable AggregateYear(const std::filesystem::path& dataDir, int year, i
         const AccountingPeriod period = PeriodNamedBy(year, m, closingDay, sime15before, found);
         if (!found) table.unnamedMonths.push_back(static_cast<int>(m));
 
-        // The lines the period loader delivers, in any order (sums do not depend on it): the first day's
-        // month file whole without a closing day; with one, both months' lines dated inside the period.
-        std::vector<std::filesystem::path> files = {MonthFilePath(dataDir, period.firstDay)};
-        if (closingDay != 0 && Month(period.lastDay) != Month(period.firstDay)) {
-            files.push_back(MonthFilePath(dataDir, period.lastDay));
-        }
-        const int first = YmdNumber(period.firstDay);
-        const int last = YmdNumber(period.lastDay);
-        auto keep = [&](std::int32_t date) { return closingDay == 0 || (date >= first && date <= last); };
+        // The lines the period loader delivers, in any order (sums do not depend on it).
         CategorySums sums(categories);
-        for (const auto& file : files) {
-            const ReadResult r = ReadWholeFile(file);
-            if (r.status == ReadStatus::Failed && !table.error) table.error = r.error;
-            if (r.status == ReadStatus::Ok) SumEntries(r.bytes, sums, keep);
-        }
+        table.error = ForEachPeriodLine(dataDir, period, LoaderDates(closingDay),
+                                        [&](std::string_view, const std::vector<std::string>& fields) {
+                                            sums.AddLine(fields);
+                                        });
+        if (table.error) return table;
         table.months[m - 1] = RowFromSums(sums, categories, table.overflow);
     }
     return table;

@@ -23,7 +23,7 @@ struct MonthSeriesTable {
     std::array<std::vector<Money>, 12> months;  // months[m - 1][series]
     std::vector<int> unnamedMonths;  // months that no accounting period is named after (summed over the last tried)
     bool overflow = false;           // a sum left the 64-bit range
-    MaybeError error;                // a month file could not be read
+    MaybeError error;                // a month file could not be read; the months after it are not summed
 
     int SeriesCount() const { return months[0].empty() ? 0 : static_cast<int>(months[0].size()); }
     Money Value(int month, int series) const;  // 0 for a series that does not exist
@@ -39,7 +39,8 @@ AccountingPeriod PeriodNamedBy(int year, unsigned month, int closingDay, bool si
 std::vector<Money> MonthRow(const std::vector<std::string>& periodLines, const CategoryList& categories,
                             bool& overflow);
 
-// Reads and sums the twelve accounting months of year.
+// Reads and sums the twelve accounting months of year, each as the period loader takes it; stops at the
+// first month file that cannot be read.
 MonthSeriesTable AggregateYear(const std::filesystem::path& dataDir, int year, int closingDay, bool sime15before,
                                const CategoryList& categories);
 

@@ -1,28 +1,19 @@
 #include "reports/MonthSummary.h"
 
-#include "core/AtomicFile.h"
-#include "core/MonthFile.h"
+#include <algorithm>
+
+#include "core/CommaText.h"
+#include "core/PeriodLines.h"
 #include "reports/EntryScan.h"
 #include "reports/ReportMath.h"
 
 namespace {
 
-void AddChecked(Money& sum, Money value, bool& overflow) {
-    if (!CheckedAdd(sum, value)) {
-        overflow = true;
-        sum = value < 0 ? INT64_MIN : INT64_MAX;
-    }
-}
-
 std::string DateJa(Date d) {
     return std::to_string(Year(d)) + "年" + std::to_string(Month(d)) + "月" + std::to_string(Day(d)) + "日";
 }
 
-}  // namespace
-
-namespace {
-
-// The summary from the category sums: expenses in list order, then bubble-sorted ascending.
+// The summary from the category sums: expenses in list order, then sorted ascending.
 MonthSummary FromSums(const CategorySums& sums, const AccountingPeriod& period, const CategoryList& categories) {
     MonthSummary out;
     out.period = period;
@@ -30,19 +21,14 @@ MonthSummary FromSums(const CategorySums& sums, const AccountingPeriod& period, 
     for (int p = 0; p < categories.Count(); ++p) {
         const Money sum = sums.SumAt(p);
         if (categories.IsIncome(p)) {
-            AddChecked(out.income, sum, out.overflow);
+            AddToSum(out.income, sum, out.overflow);
         } else {
             out.expenses.push_back({categories.Name(p), RoundToCents(sum)});
         }
     }
-    // A plain bubble sort: equal amounts keep list order, which decides the table and colour order.
-    auto& list = out.expenses;
-    const size_t n = list.size();
-    for (size_t pass = 0; pass < n; ++pass) {
-        for (size_t i = 0; i + 1 < n; ++i) {
-            if (list[i].amount > list[i + 1].amount) std::swap(list[i], list[i + 1]);
-        }
-    }
+    // Equal amounts keep list order, which decides the table and colour order.
+    std::stable_sort(out.expenses.begin(), out.expenses.end(),
+                     [](const ExpenseItem& a, const ExpenseItem& b) { return a.amount < b.amount; });
     return out;
 }
 
@@ -50,32 +36,23 @@ MonthSummary FromSums(const CategorySums& sums, const AccountingPeriod& period, 
 
 MonthSummary SummarizeLines(const std::vector<std::string>& lines, const AccountingPeriod& period,
                             const CategoryList& categories) {
-    const int first = YmdNumber(period.firstDay);
-    const int last = YmdNumber(period.lastDay);
-    auto inPeriod = [&](std::int32_t date) { return date >= first && date <= last; };
     CategorySums sums(categories);
-    for (const std::string& line : lines) SumEntries(line, sums, inPeriod);
+    std::vector<std::string> fields;
+    for (const std::string& line : lines) {
+        SplitCommaText(line, fields);
+        if (!fields.empty() && IsDatedInPeriod(fields[0], period)) sums.AddLine(fields);
+    }
     return FromSums(sums, period, categories);
 }
 
 MonthSummary CalculateSummary(const std::filesystem::path& dataDir, Date reference, int closingDay,
                               bool sime15before, const CategoryList& categories) {
     const AccountingPeriod period = PeriodOf(reference, closingDay, sime15before);
-    const int first = YmdNumber(period.firstDay);
-    const int last = YmdNumber(period.lastDay);
-    auto inPeriod = [&](std::int32_t date) { return date >= first && date <= last; };
     CategorySums sums(categories);
-    MaybeError error;
-
-    // The first day's month file, and the last day's when the period reaches into another month.
-    std::vector<std::filesystem::path> files = {MonthFilePath(dataDir, period.firstDay)};
-    if (Month(period.lastDay) != Month(period.firstDay)) files.push_back(MonthFilePath(dataDir, period.lastDay));
-    for (const auto& file : files) {
-        const ReadResult r = ReadWholeFile(file);
-        if (r.status == ReadStatus::Failed && !error) error = r.error;
-        if (r.status == ReadStatus::Ok) SumEntries(r.bytes, sums, inPeriod);
-    }
-
+    const MaybeError error = ForEachPeriodLine(dataDir, period, PeriodDates::InPeriod,
+                                               [&](std::string_view, const std::vector<std::string>& fields) {
+                                                   sums.AddLine(fields);
+                                               });
     MonthSummary out = FromSums(sums, period, categories);
     out.error = error;
     return out;
@@ -84,7 +61,7 @@ MonthSummary CalculateSummary(const std::filesystem::path& dataDir, Date referen
 Money ExpenseTotal(const MonthSummary& summary, bool* overflow) {
     Money total = 0;
     bool over = false;
-    for (const ExpenseItem& e : summary.expenses) AddChecked(total, e.amount, over);
+    for (const ExpenseItem& e : summary.expenses) AddToSum(total, e.amount, over);
     if (overflow) *overflow = over;
     return total;
 }

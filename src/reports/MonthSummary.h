@@ -22,7 +22,7 @@ struct MonthSummary {
     Money income = 0;
     AccountingPeriod period{};          // the month that was summed
     bool overflow = false;              // a sum left the 64-bit range; the figures are then not meaningful
-    MaybeError error;                   // a month file of the period could not be read
+    MaybeError error;                   // a month file of the period could not be read; all sums are then 0
 };
 
 // Sums lines of month files over period.firstDay..lastDay. A line counts when its date field is a whole
@@ -31,7 +31,8 @@ struct MonthSummary {
 MonthSummary SummarizeLines(const std::vector<std::string>& lines, const AccountingPeriod& period,
                             const CategoryList& categories);
 
-// The summary of the accounting month containing reference: reads its one or two month files.
+// The summary of the accounting month containing reference: reads its one or two month files (the
+// period rule of core/PeriodLines.h).
 MonthSummary CalculateSummary(const std::filesystem::path& dataDir, Date reference, int closingDay,
                               bool sime15before, const CategoryList& categories);
 

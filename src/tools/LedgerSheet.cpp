@@ -53,7 +53,7 @@ LedgerSheet BuildLedgerSheet(const std::vector<std::string>& lines, const Catego
             row[income ? LedgerSheet::kIncome : LedgerSheet::kExpense] = FormatGrouped0(amount);
             Money& total = income ? sheet.incomeTotal : sheet.expenseTotal;
             bool& overflow = income ? sheet.incomeOverflow : sheet.expenseOverflow;
-            if (!overflow && !CheckedAdd(total, amount)) overflow = true;
+            AddToSum(total, amount, overflow);
         }
         if (f.size() >= 5) row[LedgerSheet::kMemo] = f[4];
     }

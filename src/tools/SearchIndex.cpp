@@ -136,8 +136,8 @@ IndexText Collect(const fs::path& dataDir, std::vector<LineEntry>& entries) {
             if (runStart != kNoRun) out.bytes.append(src + runStart, runEnd - runStart);
             runStart = runEnd = kNoRun;
         };
-        ForEachNonEmptyLine(bytes, [&](std::string_view line) {
-            if (!IsIndexLine(line)) return;
+        ForEachLine(bytes, [&](std::string_view line) {
+            if (line.empty() || !IsIndexLine(line)) return;
             const std::size_t at = static_cast<std::size_t>(line.data() - src), end = at + line.size();
             const bool crlf = end + 1 < bytes.size() && src[end] == '\r' && src[end + 1] == '\n';
             if (at != runEnd || !crlf) endRun();

@@ -182,7 +182,7 @@ void Tgraphform::Display() {
     bool totalOverflow = false;
     const Money total = ExpenseTotal(summary_, &totalOverflow);
     Money balance = summary_.income;
-    if (totalOverflow || !CheckedAdd(balance, -total)) overflow = true;
+    if (totalOverflow || !CheckedSubtract(balance, total)) overflow = true;
 
     const std::vector<ExpenseItem> rows = TableRows(summary_);
     FillTable(rows, total);

@@ -112,4 +112,23 @@ TEST(LoadPeriodLines, UnreadableMonthFileIsReported) {
     EXPECT_TRUE(out.empty());
 }
 
+// A file that cannot be read stops every reader of the period before any line, also of the file read before.
+TEST(ForEachPeriodLine, AnUnreadableSecondFileStopsBeforeAnyLine) {
+    TempDir tmp;
+    WriteMonth(tmp.path(), "202404", {"20240427,a,x,1,"});
+    fs::create_directories(tmp.path() / "202405.csv");
+    const AccountingPeriod p = PeriodOf(MakeDate(2024, 5, 9), 25, true);
+    for (PeriodDates dates : {PeriodDates::InPeriod, PeriodDates::Any}) {
+        int given = 0;
+        const MaybeError e =
+            ForEachPeriodLine(tmp.path(), p, dates, [&](std::string_view, const std::vector<std::string>&) { ++given; });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->path, (tmp.path() / "202405.csv").string());
+        EXPECT_EQ(given, 0);
+    }
+    Lines out{"earlier"};
+    EXPECT_TRUE(LoadPeriodLines(tmp.path(), p, 25, out));
+    EXPECT_EQ(out, Lines{"earlier"});
+}
+
 }  // namespace

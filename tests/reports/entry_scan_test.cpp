@@ -6,6 +6,7 @@
 #include "core/CommaText.h"
 #include "core/MonthFile.h"
 #include "reports/MonthByMonth.h"
+#include "reports/MonthSummary.h"
 
 namespace {
 
@@ -52,6 +53,26 @@ TEST(EntryScanTest, YearSumsMatchThePeriodLoader) {
             }
         }
     }
+}
+
+// The summary and the year sums stop at a month file that cannot be read: the error names it, nothing is summed.
+TEST(EntryScanTest, AnUnreadableMonthFileStopsTheSummaryAndTheYear) {
+    TempDir dir;
+    const CategoryList cats = MakeCategories({{"食費"}, {"給料", true}});
+    WriteMonthFile(dir.path(), "202404", {EntryLine("20240427", "食費", "100"), EntryLine("20240428", "給料", "900")});
+    std::filesystem::create_directories(dir.path() / "202405.csv");
+    const std::string unreadable = (dir.path() / "202405.csv").string();
+
+    const MonthSummary s = CalculateSummary(dir.path(), MakeDate(2024, 5, 20), 25, true, cats);
+    ASSERT_TRUE(s.error.has_value());
+    EXPECT_EQ(s.error->path, unreadable);
+    EXPECT_EQ(s.income, 0);
+    EXPECT_EQ(ExpenseTotal(s), 0);
+
+    const MonthSeriesTable t = AggregateYear(dir.path(), 2024, 25, true, cats);
+    ASSERT_TRUE(t.error.has_value());
+    EXPECT_EQ(t.error->path, unreadable);
+    EXPECT_EQ(t.Value(5, kSeriesFirstCategory), 0);
 }
 
 }  // namespace

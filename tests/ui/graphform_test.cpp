@@ -215,4 +215,18 @@ TEST_F(GraphformTest, UnreadableMonthFileIsReportedAndTheWindowStaysClosed) {
     EXPECT_FALSE(opened);
 }
 
+TEST_F(GraphformTest, SteppingIntoAnUnreadableMonthTellsItAndStaysOnTheShownMonth) {
+    WriteMonthFile(dir.path(), "202405", {EntryLine("20240510", "食費", "500")});
+    std::filesystem::create_directories(dir.path() / "202406.csv");
+    bool stayed = false;
+    RunOpen(MakeDate(2024, 5, 20), [&] {
+        form.nextButton()->click();
+        stayed = form.isVisible() && form.referenceDate() == MakeDate(2024, 5, 20) && Cell(0, 0) == QStringLiteral("食費");
+    });
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("202406.csv")));
+}
+
 }  // namespace

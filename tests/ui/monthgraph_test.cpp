@@ -221,4 +221,15 @@ TEST_F(MonthgraphTest, CentredOnTheMainWindowEnterIgnoredEscCloses) {
     }
 }
 
+TEST_F(MonthgraphTest, UnreadableMonthFileIsReportedAndTheWindowStaysClosed) {
+    // A folder where the month file should be cannot be read as a file.
+    std::filesystem::create_directories(dir.path() / "202405.csv");
+    bool opened = false;
+    EXPECT_EQ(WhileOpen([&] { opened = true; }), QDialog::Rejected);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("202405.csv")));
+    EXPECT_FALSE(opened);
+}
+
 }  // namespace
