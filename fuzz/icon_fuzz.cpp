@@ -1,12 +1,20 @@
 // Icon files in the pacs folder from anywhere: packs and bitmaps of any shape decode to a picture or to
 // nothing, and loading them into the slots never fails.
 
+#include <QGuiApplication>
 #include <QImage>
 
 #include "FuzzSupport.h"
 #include "categories/CategoryList.h"
 #include "categories/CategoryPictures.h"
 #include "categories/IconPack.h"
+
+// The pictures keep pixmaps for drawing, and a pixmap needs a GUI application (offscreen: no display).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;
