@@ -155,12 +155,7 @@ std::vector<StatementLine> ApplyMapping(const StatementTable& table, const Colum
                 if (CheckedAdd(net, -*i) && net != std::numeric_limits<Money>::min()) line.outflow = net;
             }
         }
-        if (!line.date)
-            line.problem = "日付を読めません";
-        else if (!line.outflow)
-            line.problem = "金額を読めません";
-        else if (*line.outflow == 0)
-            line.problem = "金額が0です";
+        NoteWhatCouldNotBeRead(line);
         lines.push_back(std::move(line));
     }
     return lines;

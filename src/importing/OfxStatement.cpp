@@ -126,12 +126,7 @@ OfxStatementResult ReadOfxStatement(std::string_view bytes) {
         }
         line.description = ElementValue(block, upperBlock, "NAME");
         line.memo = ElementValue(block, upperBlock, "MEMO");
-        if (!line.date)
-            line.problem = "日付を読めません";
-        else if (!line.outflow)
-            line.problem = "金額を読めません";
-        else if (*line.outflow == 0)
-            line.problem = "金額が0です";
+        NoteWhatCouldNotBeRead(line);
         r.lines.push_back(std::move(line));
         pos = end;
     }

@@ -15,3 +15,13 @@ struct StatementLine {
     std::string memo;
     std::string problem;  // why the line cannot be imported as read; empty when it can
 };
+
+// Says why a line just read cannot be imported: no date, no amount, or an amount of 0.
+inline void NoteWhatCouldNotBeRead(StatementLine& line) {
+    if (!line.date)
+        line.problem = "日付を読めません";
+    else if (!line.outflow)
+        line.problem = "金額を読めません";
+    else if (*line.outflow == 0)
+        line.problem = "金額が0です";
+}

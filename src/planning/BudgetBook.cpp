@@ -1,6 +1,7 @@
 #include "planning/BudgetBook.h"
 
 #include "core/AtomicFile.h"
+#include "core/CommaFile.h"
 #include "core/CommaText.h"
 #include "core/Cp932.h"
 #include "core/MonthFile.h"
@@ -28,23 +29,15 @@ std::filesystem::path BudgetFilePath(const std::filesystem::path& userDir) { ret
 
 BudgetRead ReadBudgets(const std::filesystem::path& file) {
     BudgetRead out;
-    const ReadResult r = ReadWholeFile(file);
-    if (r.status == ReadStatus::Failed) {
-        out.error = r.error;
-        return out;
-    }
-    if (r.status == ReadStatus::Missing) return out;
-    for (const std::string& line : SplitLines(r.bytes)) {
-        if (line.empty()) continue;
-        const std::vector<std::string> f = SplitCommaText(line);
+    out.error = ForEachCommaLineOfFile(file, [&](std::vector<std::string> f) {
         const std::optional<Money> amount = f.size() == 2 ? ParseAmount(f[1]) : std::nullopt;
         if (!amount || *amount < 0 || f[0].empty()) {
             ++out.damagedLines;
-            continue;
+            return;
         }
         // A name written twice keeps its first amount, the one every lookup finds.
         if (!out.book.Find(f[0])) out.book.Append({f[0], *amount});
-    }
+    });
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Amount.h"
 #include "core/AtomicFile.h"
+#include "core/CommaFile.h"
 #include "core/CommaText.h"
 #include "core/MonthFile.h"
 
@@ -78,15 +79,7 @@ std::filesystem::path FixedCostFilePath(const std::filesystem::path& userDir) { 
 
 FixedCostRead ReadFixedCosts(const std::filesystem::path& file) {
     FixedCostRead out;
-    const ReadResult r = ReadWholeFile(file);
-    if (r.status == ReadStatus::Failed) {
-        out.error = r.error;
-        return out;
-    }
-    if (r.status == ReadStatus::Missing) return out;
-    for (const std::string& line : SplitLines(r.bytes)) {
-        if (line.empty()) continue;
-        std::vector<std::string> f = SplitCommaText(line);
+    out.error = ForEachCommaLineOfFile(file, [&](std::vector<std::string> f) {
         if (f.size() < 10) f.resize(10);  // empty trailing fields are not written
         FixedCost c;
         c.category = f[0];
@@ -110,11 +103,11 @@ FixedCostRead ReadFixedCosts(const std::filesystem::path& file) {
         }
         if (!ok || !IsValidFixedCost(c)) {
             ++out.damagedLines;
-            continue;
+            return;
         }
         std::sort(c.skipped.begin(), c.skipped.end());
         out.list.push_back(std::move(c));
-    }
+    });
     return out;
 }
 

@@ -9,43 +9,17 @@
 
 #include "reports/ChartPalette.h"
 #include "ui/Skin.h"
+#include "ui/SkinHeader.h"
 #include "ui/UiText.h"
 
 namespace {
 
 constexpr int kRowHeight = 21;
-const QColor kGridLine(216, 216, 216);
-const QColor kHeadingFallback(234, 240, 248);
-
-class SkinHeader : public QHeaderView {
-public:
-    explicit SkinHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
-        setSectionsClickable(false);
-        setHighlightSections(false);
-        setFixedHeight(kRowHeight);
-        setSectionResizeMode(QHeaderView::Fixed);
-    }
-
-protected:
-    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override {
-        const QImage& bg = Artwork::Get().toprowbg;
-        if (bg.isNull()) p->fillRect(rect, kHeadingFallback);
-        else p->drawImage(rect, bg, QRect(0, 0, bg.width(), std::min(bg.height(), 26)));
-        p->setPen(kGridLine);
-        p->drawLine(rect.topRight(), rect.bottomRight());
-        p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        const QString text = model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
-        const QFontMetrics fm(font());
-        p->setPen(Qt::black);
-        const int y = rect.top() + (rect.bottom() + 1 - rect.top() - fm.height()) / 2;
-        p->drawText(QRect(rect.left() + 2, y, rect.width() - 2, fm.height()), Qt::AlignLeft | Qt::AlignTop, text);
-    }
-};
 
 }  // namespace
 
 void StyleSkinTable(QTableWidget* t) {
-    t->setHorizontalHeader(new SkinHeader(t));
+    t->setHorizontalHeader(new SkinHeader(kRowHeight, t));
     t->verticalHeader()->hide();
     t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     t->verticalHeader()->setMinimumSectionSize(kRowHeight);

@@ -14,6 +14,7 @@
 #include "reports/PieChart.h"
 #include "ui/Dialogs.h"
 #include "ui/Skin.h"
+#include "ui/SkinHeader.h"
 #include "ui/TextCodec.h"
 #include "ui/UiText.h"
 
@@ -25,34 +26,6 @@ constexpr int kRowHeight = 21;
 constexpr int kVisibleRows = 10;
 constexpr int kTableHeight = kRowHeight * (kVisibleRows + 1) + 2;
 constexpr int kColumnWidths[3] = {84, 60, 80};
-const QColor kGridLine(216, 216, 216);
-const QColor kHeadingFallback(234, 240, 248);
-
-// The heading row looks like the day page's: its heading picture stretched over each cell, text at x + 2.
-class SummaryHeader : public QHeaderView {
-public:
-    explicit SummaryHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
-        setSectionsClickable(false);
-        setHighlightSections(false);
-        setFixedHeight(kRowHeight);
-        setSectionResizeMode(QHeaderView::Fixed);
-    }
-
-protected:
-    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override {
-        const QImage& bg = Artwork::Get().toprowbg;
-        if (bg.isNull()) p->fillRect(rect, kHeadingFallback);
-        else p->drawImage(rect, bg, QRect(0, 0, bg.width(), std::min(bg.height(), 26)));
-        p->setPen(kGridLine);
-        p->drawLine(rect.topRight(), rect.bottomRight());
-        p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        const QString text = model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
-        const QFontMetrics fm(font());
-        p->setPen(Qt::black);
-        const int y = rect.top() + (rect.bottom() + 1 - rect.top() - fm.height()) / 2;
-        p->drawText(QRect(rect.left() + 2, y, rect.width() - 2, fm.height()), Qt::AlignLeft | Qt::AlignTop, text);
-    }
-};
 
 // Cells: the legend colour behind the name, the category picture before it, no selection highlight.
 class SummaryDelegate : public QStyledItemDelegate {
@@ -100,7 +73,7 @@ Tgraphform::Tgraphform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight,
     StringGrid1_ = new QTableWidget(1, 3, this);
     StringGrid1_->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1_->setAccessibleName(QStringLiteral("費目別の支出"));
-    StringGrid1_->setHorizontalHeader(new SummaryHeader(StringGrid1_));
+    StringGrid1_->setHorizontalHeader(new SkinHeader(kRowHeight, StringGrid1_));
     StringGrid1_->setHorizontalHeaderLabels(
         {QStringLiteral("費目"), QStringLiteral("構成比(%)"), QStringLiteral("金額")});
     StringGrid1_->verticalHeader()->hide();
