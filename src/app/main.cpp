@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
     (void)EnsureFolder(folders.user);
     SingleInstance instance(folders.user);
     if (!instance.Acquired()) {
-        AppDialogs().Tell(nullptr, QStringLiteral("error"), QStringLiteral("このプログラムは２重起動出来ません"),
-                          Dialogs::Icon::Error);
+        AppDialogs().Error(nullptr, QStringLiteral("このプログラムは２重起動出来ません"));
         return 1;
     }
 

@@ -23,7 +23,6 @@ public:
     // The picture of a category position: built-in for 0..10, slot p-11 when it holds one; null otherwise.
     const QImage* PictureOf(int position) const;
     const QImage& Builtin(int k) const { return builtins_[k]; }
-    const QImage& Slot(int s) const { return slots_[s]; }
     bool SlotHasPicture(int s) const { return !slots_[s].isNull() && slotUsed_[s]; }
     QRgb Background() const { return background_; }
 

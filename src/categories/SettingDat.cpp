@@ -1,5 +1,7 @@
 #include "categories/SettingDat.h"
 
+#include <cerrno>
+
 #include "core/Amount.h"
 #include "core/AtomicFile.h"
 #include "core/MonthFile.h"
@@ -45,7 +47,7 @@ SettingDatResult ParseSettingDat(std::string_view bytes, const std::string& path
     }
     if (cols <= 0 || rows <= 0 || cols > kMaxDim || rows > kMaxDim || static_cast<long>(cols) * rows > kMaxCells) {
         res.status = SettingDatStatus::Corrupt;
-        res.message = "File contains no data or corrupt file " + path;
+        res.error = FileError{path, "contains no data or is corrupt"};
         return res;
     }
     res.table.Resize(cols, rows);
@@ -86,10 +88,24 @@ SettingDatResult LoadSettingDat(const std::filesystem::path& path) {
     if (r.status != ReadStatus::Ok) {
         SettingDatResult res;
         res.status = SettingDatStatus::NotFound;
-        res.message = "File " + path.string() + " not found";
+        res.error = FileError{path.string(), r.status == ReadStatus::Failed
+                                                 ? r.error.reason
+                                                 : MakeFileError(path.string(), ENOENT).reason};
         return res;
     }
     return ParseSettingDat(r.bytes, path.string());
+}
+
+std::string SettingDatMessage(const SettingDatResult& result) {
+    switch (result.status) {
+        case SettingDatStatus::Ok:
+            return {};
+        case SettingDatStatus::NotFound:
+            return "File " + result.error.path + " not found";
+        case SettingDatStatus::Corrupt:
+            return "File contains no data or corrupt file " + result.error.path;
+    }
+    return {};
 }
 
 std::string SerializeSettingDat(const CellTable& t) {

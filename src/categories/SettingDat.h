@@ -24,11 +24,14 @@ enum class SettingDatStatus { Ok, NotFound, Corrupt };
 struct SettingDatResult {
     SettingDatStatus status = SettingDatStatus::Ok;
     CellTable table;
-    std::string message;  // "File <path> not found" / "File contains no data or corrupt file <path>" (UTF-8)
+    FileError error;  // the file and why it could not be used, unless Ok
 };
 
 // Parses the bytes; Corrupt when the size line gives 0 columns or rows.
-SettingDatResult ParseSettingDat(std::string_view bytes, const std::string& pathForMessage);
+SettingDatResult ParseSettingDat(std::string_view bytes, const std::string& path);
 SettingDatResult LoadSettingDat(const std::filesystem::path& path);
+// What the user is told about a setting.dat that is not Ok: "File <path> not found" or
+// "File contains no data or corrupt file <path>" (UTF-8).
+std::string SettingDatMessage(const SettingDatResult& result);
 std::string SerializeSettingDat(const CellTable& t);
 MaybeError SaveSettingDat(const std::filesystem::path& path, const CellTable& t);

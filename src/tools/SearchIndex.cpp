@@ -217,11 +217,6 @@ bool IsIndexLine(std::string_view line) {
     return IsWholeNumber(line.substr(0, 6));
 }
 
-IndexText CollectIndexText(const fs::path& dataDir) {
-    std::vector<LineEntry> entries;
-    return Collect(dataDir, entries);
-}
-
 bool IndexLineLess(std::string_view a, std::string_view b) {
     // Identical leading bytes compare equal whichever way case is folded. Most pairs of lines are decided by
     // the first byte where they differ; only where folding could make the two characters there equal (or the

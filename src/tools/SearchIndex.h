@@ -32,7 +32,6 @@ struct IndexText {
     std::string bytes;
     std::vector<FileError> errors;
 };
-IndexText CollectIndexText(const std::filesystem::path& dataDir);
 
 // The index order: whole lines ascending, letter case ignored.
 bool IndexLineLess(std::string_view a, std::string_view b);

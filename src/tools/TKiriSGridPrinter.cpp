@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include <QImage>
 #include <QPainter>
@@ -75,11 +74,7 @@ void TKiriSGridPrinter::Layout() {
     rowStarts_.assign(1, 0);
     colStarts_.assign(1, 0);
     rowPageCount_ = colPageCount_ = 1;
-    try {
-        LayoutPages();
-    } catch (const std::exception&) {
-        // A failed layout keeps what was computed.
-    }
+    LayoutPages();
 }
 
 bool TKiriSGridPrinter::LayoutPages() {
@@ -217,44 +212,35 @@ void TKiriSGridPrinter::DrawCell(int col, int row, double& x, double y, double h
 
 void TKiriSGridPrinter::PreviewTo(QImage& bitmap) {
     if (!grid_) return;
-    try {
-        Layout();
-        if (!printer_ || printerDpiX_ <= 0 || printerDpiY_ <= 0) return;
-        const long double dpiX = grid_->screenDpiX, dpiY = grid_->screenDpiY;
-        previewScaleX_ = Round(dpiX * screenRatioX_ / 1000) / static_cast<long double>(printerDpiX_);
-        previewScaleY_ = Round(dpiY * screenRatioY_ / 1000) / static_cast<long double>(printerDpiY_);
-        const int w = Round(pageWidth_ * previewScaleX_), h = Round(pageHeight_ * previewScaleY_);
-        if (w <= 0 || h <= 0) return;
-        QImage picture(w, h, QImage::Format_RGB32);
-        if (picture.isNull()) return;
-        // The picture is a screen surface: fonts given in points come out at the screen's size.
-        picture.setDotsPerMeterX(Round(dpiX / 0.0254L));
-        picture.setDotsPerMeterY(Round(dpiY / 0.0254L));
-        bitmap = std::move(picture);
-        bitmap_ = &bitmap;
-        colPage_ = rowPage_ = 1;
-        RedrawPreview();
-    } catch (const std::exception&) {
-        // A failed preview draws nothing more.
-    }
+    Layout();
+    if (!printer_ || printerDpiX_ <= 0 || printerDpiY_ <= 0) return;
+    const long double dpiX = grid_->screenDpiX, dpiY = grid_->screenDpiY;
+    previewScaleX_ = Round(dpiX * screenRatioX_ / 1000) / static_cast<long double>(printerDpiX_);
+    previewScaleY_ = Round(dpiY * screenRatioY_ / 1000) / static_cast<long double>(printerDpiY_);
+    const int w = Round(pageWidth_ * previewScaleX_), h = Round(pageHeight_ * previewScaleY_);
+    if (w <= 0 || h <= 0) return;
+    QImage picture(w, h, QImage::Format_RGB32);
+    if (picture.isNull()) return;
+    // The picture is a screen surface: fonts given in points come out at the screen's size.
+    picture.setDotsPerMeterX(Round(dpiX / 0.0254L));
+    picture.setDotsPerMeterY(Round(dpiY / 0.0254L));
+    bitmap = std::move(picture);
+    bitmap_ = &bitmap;
+    colPage_ = rowPage_ = 1;
+    RedrawPreview();
 }
 
 bool TKiriSGridPrinter::RedrawPreview() {
     if (!grid_ || !bitmap_ || bitmap_->isNull()) return false;
-    try {
-        bitmap_->fill(Qt::white);
-        QPainter p(bitmap_);
-        if (!p.isActive()) return false;
-        canvas_ = &p;
-        scaleX_ = previewScaleX_;
-        scaleY_ = previewScaleY_;
-        surfaceSize_ = bitmap_->size();
-        DrawPage(colPage_, rowPage_);
-        canvas_ = nullptr;
-    } catch (const std::exception&) {
-        canvas_ = nullptr;
-        return false;
-    }
+    bitmap_->fill(Qt::white);
+    QPainter p(bitmap_);
+    if (!p.isActive()) return false;
+    canvas_ = &p;
+    scaleX_ = previewScaleX_;
+    scaleY_ = previewScaleY_;
+    surfaceSize_ = bitmap_->size();
+    DrawPage(colPage_, rowPage_);
+    canvas_ = nullptr;
     return true;
 }
 
@@ -304,26 +290,22 @@ bool TKiriSGridPrinter::PrintRange(QPainter& job, int from, int to, int copies, 
     if (!grid_ || !printer_ || !job.isActive() || job.device() != printer_) return false;
     const int keepCol = colPage_, keepRow = rowPage_;
     bool complete = true;
-    try {
-        Layout();
-        if (printerDpiX_ <= 0 || printerDpiY_ <= 0) return false;
-        canvas_ = &job;
-        scaleX_ = scaleY_ = 1;
-        surfaceSize_ = QSize(pageWidth_, pageHeight_);
-        const std::vector<int> pages = PrintPageSequence(PageCount(), from, to, copies, collate);
-        if (pages.empty()) complete = false;
-        bool first = true;
-        // Page k is row page (k - 1) % rows + 1 of column band (k - 1) / rows + 1, as PageNumber counts.
-        for (int k : pages) {
-            if (!first && !printer_->newPage()) {
-                complete = false;
-                break;
-            }
-            first = false;
-            DrawPage((k - 1) / rowPageCount_ + 1, (k - 1) % rowPageCount_ + 1);
+    Layout();
+    if (printerDpiX_ <= 0 || printerDpiY_ <= 0) return false;
+    canvas_ = &job;
+    scaleX_ = scaleY_ = 1;
+    surfaceSize_ = QSize(pageWidth_, pageHeight_);
+    const std::vector<int> pages = PrintPageSequence(PageCount(), from, to, copies, collate);
+    if (pages.empty()) complete = false;
+    bool first = true;
+    // Page k is row page (k - 1) % rows + 1 of column band (k - 1) / rows + 1, as PageNumber counts.
+    for (int k : pages) {
+        if (!first && !printer_->newPage()) {
+            complete = false;
+            break;
         }
-    } catch (const std::exception&) {
-        complete = false;
+        first = false;
+        DrawPage((k - 1) / rowPageCount_ + 1, (k - 1) % rowPageCount_ + 1);
     }
     canvas_ = nullptr;
     // Back to the preview's surface and page, within the page counts of the layout just printed.

@@ -6,7 +6,9 @@
 
 class Tmainform;
 
-// The commands of the main window that open other windows. The main window does the steps around them:
+// The commands of the main window that open other windows (MainCommands.cpp; the statement import in
+// ImportCommand.cpp, budgets and fixed costs in PlanningCommands.cpp). The windows themselves belong to the
+// main window (Tmainform::summaryWindow() and the like). The main window does the steps around them:
 // it saves and reloads the page before the summary, export, printing and backup; it saves before the
 // calendar and loads after it; it reloads the category list after the category editor.
 

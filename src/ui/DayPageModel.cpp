@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPixmap>
 
+#include "core/Amount.h"
 #include "ui/TextCodec.h"
 
 namespace {
@@ -125,10 +126,22 @@ bool DayPageModel::setData(const QModelIndex& index, const QVariant& value, int 
     const QString text = value.toString();
     // Unchanged text is compared as shown, so a stored cell that is not valid CP932 can be left as it is.
     if (text == FromCp932(page_.Cell(index.row(), index.column()))) return true;
-    auto bytes = ToCp932(text);
-    if (bytes && *bytes == page_.Cell(index.row(), index.column())) return true;  // unchanged: nothing happens
-    if (validate) return validate(index.row(), index.column(), text);
-    if (!bytes) return false;
-    SetCellText(index.row(), index.column(), *bytes);
+    const int row = index.row(), col = index.column();
+    if (auto bytes = ToCp932(text); bytes && *bytes == page_.Cell(row, col)) return true;  // unchanged: nothing happens
+    const std::optional<std::string> bytes = ToCp932(col == DayPage::kMemo ? WithoutLineBreaks(text) : text);
+    if (!bytes) {
+        emit editRefused(row, col, Refusal::Unencodable);
+        return false;
+    }
+    if (*bytes == page_.Cell(row, col)) return true;
+    if (col == DayPage::kAmount && !ParseAmount(*bytes)) {
+        // Refused without a word: the old text stays and the editor opens again on it.
+        emit editRefused(row, col, Refusal::NotAnAmount);
+        return false;
+    }
+    DayPage before = page_;
+    SetCellText(row, col, *bytes);
+    ShowCategoryPicture(row);
+    emit cellEdited(row, col, before);
     return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -10,7 +9,7 @@
 #include "core/DayPage.h"
 
 // The day page as the grid shows it: the cells of the DayPage, each row's category picture, and the
-// stripe/income colours. Edits go through the validation of Tmainform (set as a callback).
+// stripe/income colours. It holds the rules of what a typed cell accepts (setData).
 class DayPageModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -33,15 +32,22 @@ public:
     bool IsIncomeRow(int row) const;
     void RefreshAll();
 
-    // Called with (row, col, new text) when an edit ends with a changed text; false refuses it.
-    std::function<bool(int, int, const QString&)> validate;
+    // Why a typed text was not stored; the cell keeps its old text.
+    enum class Refusal { Unencodable, NotAnAmount };
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A typed cell text: unchanged text does nothing; memo line breaks become blanks; text CP932 cannot hold
+    // and an amount ParseAmount cannot read are refused (editRefused); anything else is stored (cellEdited).
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    void editRefused(int row, int col, DayPageModel::Refusal why);
+    // A typed text was stored; before is the page as it was, for the undo step.
+    void cellEdited(int row, int col, const DayPage& before);
 
 private:
     const CategoryList& categories_;

@@ -163,7 +163,7 @@ void DayPageDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionVi
 }
 
 DayPageView::DayPageView(DayPageModel* model, QWidget* parent)
-    : QTableView(parent), model_(model), delegate_(new DayPageDelegate(model, this)) {
+    : EditableGrid<QTableView>(parent), model_(model), delegate_(new DayPageDelegate(model, this)) {
     setHorizontalHeader(new DayPageHeader(this));
     setModel(model);
     setItemDelegate(delegate_);
@@ -188,29 +188,14 @@ DayPageView::DayPageView(DayPageModel* model, QWidget* parent)
     pal.setColor(QPalette::Base, Qt::white);
     setPalette(pal);
     setFrameShape(QFrame::NoFrame);
+    // A refused text closes the editor like any other, which then opens again on the old text.
+    connect(model, &DayPageModel::editRefused, this,
+            [this](int row, int col) { ReopenAfterClose(model_->index(row, col)); });
 }
 
 bool DayPageView::IsEditing() const { return state() == QAbstractItemView::EditingState && delegate_->currentEditor(); }
 
-void DayPageView::CommitEdit() {
-    if (!IsEditing()) return;
-    QWidget* ed = delegate_->currentEditor();
-    committing_ = true;
-    commitData(ed);
-    closeEditor(ed, QAbstractItemDelegate::NoHint);
-    committing_ = false;
-    refused_ = false;
-}
-
-void DayPageView::ReopenEditor(int row, int col) {
-    const QModelIndex idx = model_->index(row, col);
-    if (committing_) return;  // a move is under way: the old text simply stays
-    QTimer::singleShot(0, this, [this, idx] {
-        if (!idx.isValid()) return;
-        setCurrentIndex(idx);
-        edit(idx);
-    });
-}
+QWidget* DayPageView::CurrentEditor() const { return delegate_->currentEditor(); }
 
 QModelIndex DayPageView::TargetCell() const {
     QModelIndex best;
@@ -243,19 +228,11 @@ void DayPageView::MoveNextCell() {
     setCurrentIndex(model_->index(r, c));
 }
 
-void DayPageView::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
-        MoveNextCell();
-        return;
-    }
-    if (e->key() == Qt::Key_Insert && !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
-        const int row = currentIndex().isValid() ? currentIndex().row() : 0;
-        model_->InsertRowBefore(row);
-        emit rowAdded(row);
-        setCurrentIndex(model_->index(row, currentIndex().isValid() ? currentIndex().column() : 0));
-        return;
-    }
-    QTableView::keyPressEvent(e);
+void DayPageView::InsertRow() {
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    model_->InsertRowBefore(row);
+    emit rowAdded(row);
+    setCurrentIndex(model_->index(row, currentIndex().isValid() ? currentIndex().column() : 0));
 }
 
 void DayPageView::mousePressEvent(QMouseEvent* e) {
@@ -285,15 +262,3 @@ void DayPageView::KeepTopRowWhole() {
 }
 
 void DayPageView::contextMenuEvent(QContextMenuEvent* e) { emit pageContextMenu(e->globalPos()); }
-
-void DayPageView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    const bool refused = refused_;
-    refused_ = false;
-    const QModelIndex cur = currentIndex();
-    QTableView::closeEditor(editor, refused ? QAbstractItemDelegate::NoHint : hint);
-    if (refused) {
-        ReopenEditor(cur.row(), cur.column());
-        return;
-    }
-    if (hint == QAbstractItemDelegate::SubmitModelCache && !committing_) MoveNextCell();
-}

@@ -5,6 +5,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include "ui/EditableGrid.h"
+
 class DayPageModel;
 
 // The heading row: img_toprowbg stretched over each cell, the heading text at x + 2, vertically centred.
@@ -39,18 +41,14 @@ private:
 };
 
 // The day page grid (maingrid).
-class DayPageView : public QTableView {
+class DayPageView : public EditableGrid<QTableView> {
     Q_OBJECT
 public:
     DayPageView(DayPageModel* model, QWidget* parent);
     DayPageModel* pageModel() const { return model_; }
     DayPageDelegate* pageDelegate() const { return delegate_; }
 
-    // Ends a cell edit in progress, storing its text through the usual validation.
-    void CommitEdit();
     bool IsEditing() const;
-    // Gives the cell its old text back, selects it and opens its editor again (a refused edit).
-    void ReopenEditor(int row, int col);
     // The selected cell last in reading order (bottom-right of the selection), or invalid.
     QModelIndex TargetCell() const;
     // The lowest row with a selected cell in column 1, 2 or 3; -1 when none.
@@ -65,10 +63,11 @@ signals:
     void rowAdded(int row);
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    QWidget* CurrentEditor() const override;
+    void StepNext() override { MoveNextCell(); }
+    void InsertRow() override;
     void mousePressEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
 
@@ -76,9 +75,5 @@ private:
     DayPageModel* model_;
     DayPageDelegate* delegate_;
     QPoint lastDown_{-1, -1};
-    bool refused_ = false;
-    bool committing_ = false;
-    friend class Tmainform;
-    void SetRefused() { refused_ = true; }
     void KeepTopRowWhole();
 };

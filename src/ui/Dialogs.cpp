@@ -7,6 +7,7 @@
 
 #include "ui/FolderChooser.h"
 #include "ui/PrinterSetupDialog.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -54,3 +55,5 @@ Dialogs* gActive = nullptr;
 
 Dialogs& AppDialogs() { return gActive ? *gActive : gReal; }
 void SetAppDialogs(Dialogs* d) { gActive = d; }
+
+void Dialogs::FileFailure(QWidget* parent, const FileError& e) { Error(parent, FileErrorText(e)); }

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "core/FileError.h"
+
 class QWidget;
 class QPrinter;
 
@@ -11,6 +13,14 @@ class QPrinter;
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
+
+    // The captions the program's messages carry.
+    static inline const QString kConfirm = QStringLiteral("確認");
+    static inline const QString kWarning = QStringLiteral("警告");
+    static inline const QString kNotice = QStringLiteral("注意");
+    static inline const QString kError = QStringLiteral("error");
+    static inline const QString kSearchResult = QStringLiteral("検索結果");
+    static inline const QString kAppTitle = QStringLiteral("ミモザ出納帳 2");
 
     enum class Icon { None, Information, Warning, Error, Question };
     // A message box; returns the button pressed.
@@ -32,6 +42,11 @@ public:
     void Tell(QWidget* parent, const QString& caption, const QString& text, Icon icon = Icon::None) {
         Message(parent, caption, text, QMessageBox::Ok, icon);
     }
+    void Warn(QWidget* parent, const QString& text) { Tell(parent, kWarning, text, Icon::Warning); }
+    void Error(QWidget* parent, const QString& text) { Tell(parent, kError, text, Icon::Error); }
+    // A file that could not be read or written: the file and the reason.
+    void FileFailure(QWidget* parent, const FileError& e);
+    bool Confirm(QWidget* parent, const QString& text) { return AskOkCancel(parent, kConfirm, text); }
     bool AskOkCancel(QWidget* parent, const QString& caption, const QString& text) {
         return Message(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel, Icon::Question) ==
                QMessageBox::Ok;

@@ -39,11 +39,11 @@ QString FolderChooser::ChosenFolder() const {
 void FolderChooser::accept() {
     const QString folder = ChosenFolder();
     if (!folder.isEmpty() && !QFileInfo::exists(folder)) {
-        if (!AppDialogs().AskYesNo(this, QStringLiteral("確認"),
+        if (!AppDialogs().AskYesNo(this, Dialogs::kConfirm,
                                    QStringLiteral("フォルダ \"%1\" はありません。作成しますか？").arg(folder)))
             return;
         if (auto err = EnsureFolder(QFile::encodeName(folder).toStdString())) {
-            AppDialogs().Tell(this, QStringLiteral("error"), FileErrorText(*err), Dialogs::Icon::Error);
+            AppDialogs().FileFailure(this, *err);
             return;
         }
     }

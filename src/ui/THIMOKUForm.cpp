@@ -20,6 +20,7 @@
 #include "core/Cp932.h"
 #include "core/Settings.h"
 #include "ui/Dialogs.h"
+#include "ui/EditableGrid.h"
 #include "ui/TextCodec.h"
 
 namespace {
@@ -59,26 +60,10 @@ std::string CellBytes(const QTableWidgetItem* it) {
 }  // namespace
 
 // The table widget: edits only where the row rules allow, Enter steps right, Insert adds a row above.
-class HimokuGrid : public QTableWidget {
+class HimokuGrid : public EditableGrid<QTableWidget> {
 public:
-    using QTableWidget::edit;
-    explicit HimokuGrid(THIMOKUForm* form) : QTableWidget(form), form_(form) {}
-
-    // Ends the edit in progress as if it had been left: the value is committed (its name check runs).
-    void CommitEdit() {
-        if (state() != QAbstractItemView::EditingState) return;
-        if (QWidget* editor = indexWidget(currentIndex())) {
-            committingForClose_ = true;
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-            committingForClose_ = false;
-            reopen_ = QPersistentModelIndex();
-        }
-    }
-    // A refused edit gets its editor back once the refused one has closed.
-    void ReopenAfterClose(const QModelIndex& index) {
-        if (!committingForClose_) reopen_ = index;
-    }
+    using EditableGrid<QTableWidget>::edit;
+    explicit HimokuGrid(THIMOKUForm* form) : EditableGrid<QTableWidget>(form), form_(form) {}
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
@@ -86,37 +71,9 @@ protected:
         return QTableWidget::edit(index, trigger, event);
     }
 
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
-        QTableWidget::closeEditor(
-            editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
-        if (reopen_.isValid()) {
-            const QModelIndex again = reopen_;
-            reopen_ = QPersistentModelIndex();
-            QTimer::singleShot(0, this, [this, again = QPersistentModelIndex(again)] {
-                if (!again.isValid() || !isVisible()) return;
-                setCurrentIndex(again);
-                QTableWidget::edit(QModelIndex(again));
-            });
-            return;
-        }
-        if (hint == QAbstractItemDelegate::SubmitModelCache) StepRight();
-    }
+    void InsertRow() override { form_->InsertRowAboveCurrent(); }
 
-    void keyPressEvent(QKeyEvent* e) override {
-        const auto mods = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-        if (e->key() == Qt::Key_Insert && mods == Qt::NoModifier) {
-            form_->InsertRowAboveCurrent();
-            return;
-        }
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
-            StepRight();
-            return;
-        }
-        QTableWidget::keyPressEvent(e);
-    }
-
-private:
-    void StepRight() {
+    void StepNext() override {
         const QModelIndex cur = currentIndex();
         if (!cur.isValid()) return;
         int row = cur.row(), col = cur.column() + 1;
@@ -128,9 +85,8 @@ private:
         setCurrentCell(row, col);
     }
 
+private:
     THIMOKUForm* form_;
-    QPersistentModelIndex reopen_;
-    bool committingForClose_ = false;
 };
 
 namespace {
@@ -173,7 +129,7 @@ public:
         }
         if (text == before) return;
         if (!ToCp932(text)) {
-            AppDialogs().Tell(form_, QStringLiteral("error"), UnencodableTextMessage(), Dialogs::Icon::Error);
+            AppDialogs().Error(form_, UnencodableTextMessage());
             grid_->ReopenAfterClose(index);
             return;
         }
@@ -294,7 +250,7 @@ bool THIMOKUForm::LoadTable(const std::filesystem::path& settingDat) {
     path_ = settingDat;
     const SettingDatResult loaded = LoadSettingDat(settingDat);
     if (loaded.status != SettingDatStatus::Ok) {
-        AppDialogs().Tell(this, QStringLiteral("error"), FromUtf8(loaded.message), Dialogs::Icon::Error);
+        AppDialogs().Error(this, FromUtf8(SettingDatMessage(loaded)));
         return false;
     }
     const CellTable& t = loaded.table;
@@ -357,9 +313,8 @@ bool THIMOKUForm::CheckName(int row, const QString& text) {
         if (r == row) continue;
         const auto other = ToCp932(CellText(1, r));
         if (other && AsciiLower(*other) == folded) {
-            AppDialogs().Tell(this, QStringLiteral("警告"),
-                              QStringLiteral("同じ名前の費目がすでにあります。変更は摘要されません。"),
-                              Dialogs::Icon::Warning);
+            AppDialogs().Warn(this,
+                              QStringLiteral("同じ名前の費目がすでにあります。変更は摘要されません。"));
             return false;
         }
     }
@@ -384,18 +339,17 @@ void THIMOKUForm::Button1Click() {
             QStringLiteral("%1行目の費目名が空欄です。このまま保存すると、この行より後の費目とその入力は"
                            "集計などに使われなくなります。保存しますか？")
                 .arg(gap);
-        if (!AppDialogs().AskYesNo(this, QStringLiteral("確認"), text)) {
+        if (!AppDialogs().AskYesNo(this, Dialogs::kConfirm, text)) {
             StringGrid1_->setCurrentCell(gap - 1, 1);
             return;
         }
     }
-    if (AppDialogs().AskYesNo(this, QStringLiteral("確認"), QStringLiteral("変更を保存しますか"))) {
+    if (AppDialogs().AskYesNo(this, Dialogs::kConfirm, QStringLiteral("変更を保存しますか"))) {
         if (const MaybeError err = SaveSettingDat(path_, Table())) {
             // The edits stay on screen so that nothing typed is lost; the user may try again or cancel.
-            AppDialogs().Tell(this, QStringLiteral("error"),
+            AppDialogs().Error(this,
                               QStringLiteral("%1 に保存できませんでした。\n%2")
-                                  .arg(FromUtf8(err->path), FromUtf8(err->reason)),
-                              Dialogs::Icon::Error);
+                                  .arg(FromUtf8(err->path), FromUtf8(err->reason)));
             return;
         }
     }
@@ -425,14 +379,13 @@ void THIMOKUForm::Button4Click() {
     if (rows.empty() && StringGrid1_->currentIndex().isValid())
         rows.insert(FileRow(StringGrid1_->currentIndex()));
 
-    if (!AppDialogs().AskOkCancel(this, QStringLiteral("確認"),
+    if (!AppDialogs().Confirm(this,
                                   QStringLiteral("行を削除します。よろしいですか？")))
         return;
     std::vector<int> doomed;
     for (int r : rows) {
         if (r <= kFixedRows)
-            AppDialogs().Tell(this, QStringLiteral("警告"), QStringLiteral("この行は削除できません"),
-                              Dialogs::Icon::Warning);
+            AppDialogs().Warn(this, QStringLiteral("この行は削除できません"));
         else
             doomed.push_back(r);
     }

@@ -107,7 +107,7 @@ bool Tbudgetform::Calculate(Date reference) {
     BudgetTable t = MakeBudgetTable(sources_.dataDir, reference, sources_.closingDay, sources_.sime15before,
                                     categories, book_, Clock::Today());
     if (t.error) {
-        AppDialogs().Tell(this, QStringLiteral("error"), FileErrorText(*t.error), Dialogs::Icon::Error);
+        AppDialogs().FileFailure(this, *t.error);
         return false;
     }
     reference_ = reference;
@@ -217,7 +217,7 @@ void Tbudgetform::reject() {
             return;
         }
         if (auto err = WriteBudgets(file_, book_)) {
-            AppDialogs().Tell(this, QStringLiteral("error"), FileErrorText(*err), Dialogs::Icon::Error);
+            AppDialogs().FileFailure(this, *err);
             return;
         }
         saved_ = book_;

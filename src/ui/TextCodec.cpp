@@ -11,3 +11,9 @@ QString FromUtf8(const std::string& s) { return QString::fromStdString(s); }
 QString UnencodableTextMessage() {
     return QStringLiteral("この文字は保存できません（Shift-JIS で表せない文字が含まれています）。");
 }
+
+QString WithoutLineBreaks(QString s) {
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}

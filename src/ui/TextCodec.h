@@ -13,3 +13,5 @@ std::optional<std::string> ToCp932(const QString& text);
 QString FromUtf8(const std::string& s);
 // The message shown when typed or pasted text cannot be stored.
 QString UnencodableTextMessage();
+// Memo and pasted text never span lines: each line break becomes a blank.
+QString WithoutLineBreaks(QString s);

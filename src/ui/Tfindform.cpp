@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 #include "ui/Dialogs.h"
@@ -47,7 +46,7 @@ void Tfindform::Find1Click() {
     if (!errors.empty()) {
         const QString text =
             QStringLiteral("次のファイルを読み込めなかったため、検索の対象になりません。") + FileErrorLines(errors);
-        AppDialogs().Tell(this, QStringLiteral("警告"), text, Dialogs::Icon::Warning);
+        AppDialogs().Warn(this, text);
     }
 }
 
@@ -55,7 +54,7 @@ void Tfindform::FindDialog1Find() {
     const QString text = edit_->text();
     std::optional<std::string> bytes = ToCp932(text);
     if (!bytes) {
-        AppDialogs().Tell(this, QStringLiteral("error"), UnencodableTextMessage(), Dialogs::Icon::Error);
+        AppDialogs().Error(this, UnencodableTextMessage());
         return;
     }
     SearchSession::Outcome outcome = session_.FindNext(*bytes, [this](Date d) {
@@ -63,15 +62,9 @@ void Tfindform::FindDialog1Find() {
         return main_.shownDate() == d;
     });
     if (outcome == SearchSession::Outcome::NotFound) {
-        AppDialogs().Tell(this, QStringLiteral("検索結果"), text + QStringLiteral(" は見つかりませんでした。"),
+        AppDialogs().Tell(this, Dialogs::kSearchResult, text + QStringLiteral(" は見つかりませんでした。"),
                           Dialogs::Icon::Information);
     }
 }
 
 void Tfindform::FindDialog1Close() { session_.Close(); }
-
-Tfindform* findform(Tmainform& main) {
-    static QPointer<Tfindform> instance;
-    if (!instance || instance->parentWidget() != &main) instance = new Tfindform(main);
-    return instance;
-}

@@ -32,6 +32,3 @@ private:
     QPushButton* findNext_;
     QPushButton* close_;
 };
-
-// The find box's one instance for this main window, made on first use.
-Tfindform* findform(Tmainform& main);

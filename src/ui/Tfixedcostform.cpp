@@ -151,7 +151,7 @@ bool Tfixedcostform::SetCellText(int row, int column, const QString& typed) {
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const auto bytes = ToCp932(text);
     if (!bytes) {
-        AppDialogs().Tell(this, QStringLiteral("error"), UnencodableTextMessage(), Dialogs::Icon::Error);
+        AppDialogs().Error(this, UnencodableTextMessage());
         return false;
     }
     switch (column) {
@@ -250,7 +250,7 @@ void Tfixedcostform::reject() {
             return;
         }
         if (auto err = WriteFixedCosts(file_, keep)) {
-            AppDialogs().Tell(this, QStringLiteral("error"), FileErrorText(*err), Dialogs::Icon::Error);
+            AppDialogs().FileFailure(this, *err);
             return;
         }
         list_ = keep;

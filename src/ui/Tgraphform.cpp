@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -143,7 +142,7 @@ bool Tgraphform::CalculateAndDisplay() {
     const CategoryList& categories = sources_.categories ? *sources_.categories : kNoCategories;
     summary_ = CalculateSummary(sources_.dataDir, reference_, sources_.closingDay, sources_.sime15before, categories);
     if (summary_.error) {
-        AppDialogs().Tell(this, QStringLiteral("error"), FileErrorText(*summary_.error), Dialogs::Icon::Error);
+        AppDialogs().FileFailure(this, *summary_.error);
         return false;
     }
     Display();
@@ -178,9 +177,8 @@ void Tgraphform::Display() {
     Image1_->setPixmap(QPixmap::fromImage(pie_));
 
     if (overflow) {
-        AppDialogs().Tell(this, QStringLiteral("警告"),
-                          QStringLiteral("金額が大きすぎるため、この月の合計を計算できません。"),
-                          Dialogs::Icon::Warning);
+        AppDialogs().Warn(this,
+                          QStringLiteral("金額が大きすぎるため、この月の合計を計算できません。"));
     }
 }
 
@@ -231,10 +229,4 @@ void Tgraphform::keyPressEvent(QKeyEvent* e) {
         default:
             SkinnedDialog::keyPressEvent(e);
     }
-}
-
-Tgraphform* graphform(QWidget* parent) {
-    static QPointer<Tgraphform> form;
-    if (!form) form = new Tgraphform(parent);
-    return form;
 }

@@ -72,6 +72,3 @@ private:
     QPushButton* SpeedButton2_ = nullptr;
     QPushButton* SpeedButton3_ = nullptr;
 };
-
-// The one month summary window, created on first use.
-Tgraphform* graphform(QWidget* parent);

@@ -40,15 +40,6 @@
 
 namespace {
 
-Tmainform* gMainform = nullptr;
-
-// Memo and pasted text never span lines.
-QString WithoutLineBreaks(QString s) {
-    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return s;
-}
-
 // The total labels keep their right edge; a figure too wide for them grows them to the left, up to the
 // buttons or the date, so a very large total is shown whole.
 constexpr int kTotalLabelRight = 753, kTotalLabelWidth = 225;
@@ -68,15 +59,10 @@ QString EditStepLabel(int col) {
 
 }  // namespace
 
-Tmainform* mainform() { return gMainform; }
-
 Tmainform::Tmainform(Folders folders, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), folders_(std::move(folders)) {
-    gMainform = this;
-}
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), folders_(std::move(folders)) {}
 
 Tmainform::~Tmainform() {
-    if (gMainform == this) gMainform = nullptr;
     // The stack, cleared as it goes, must not reach the menu items already gone.
     if (undoStack_) undoStack_->disconnect(this);
 }
@@ -86,7 +72,7 @@ bool Tmainform::expenseOnly() const { return expenseOnlyAction_ && expenseOnlyAc
 
 bool Tmainform::TellFileError(const MaybeError& err) {
     if (!err) return true;
-    AppDialogs().Tell(this, QStringLiteral("error"), FileErrorText(*err), Dialogs::Icon::Error);
+    AppDialogs().FileFailure(this, *err);
     return false;
 }
 
@@ -110,7 +96,7 @@ bool Tmainform::FormCreate() {
         }
     }
     if (!std::filesystem::exists(folders_.user / "setting.dat")) {
-        AppDialogs().Tell(this, QStringLiteral("注意"), QStringLiteral("setting.dat がありません"));
+        AppDialogs().Tell(this, Dialogs::kNotice, QStringLiteral("setting.dat がありません"));
         return false;
     }
     pictures_.CutBuiltins(Artwork::Get().icons);
@@ -198,7 +184,15 @@ void Tmainform::BuildControls() {
     Labelday_->setStyleSheet(QStringLiteral("color: rgb(40,48,64); background: transparent;"));
 
     model_ = new DayPageModel(categories_, pictures_, this);
-    model_->validate = [this](int row, int col, const QString& text) { return CellValidate(row, col, text); };
+    // Connected before the grid makes its own connection: the user hears why before the editor reopens.
+    connect(model_, &DayPageModel::editRefused, this, [this](int, int, DayPageModel::Refusal why) {
+        if (why == DayPageModel::Refusal::Unencodable) AppDialogs().Error(this, UnencodableTextMessage());
+    });
+    connect(model_, &DayPageModel::cellEdited, this, [this](int, int col, const DayPage& before) {
+        RecordPageChange(EditStepLabel(col), before);
+        ShowDayTotal();
+        maingrid_->viewport()->update();
+    });
     maingrid_ = new DayPageView(model_, this);
     maingrid_->setObjectName(QStringLiteral("maingrid"));
     maingrid_->setAccessibleName(QStringLiteral("明細"));
@@ -357,18 +351,17 @@ bool Tmainform::ApplyStep(const std::vector<DayChange>& changes, StepDirection d
     }
     const StepApplyResult r = ApplyDayChanges(folders_.data, changes, direction, shownDate_, model_->page());
     if (r.changedElsewhere) {
-        AppDialogs().Tell(this, QStringLiteral("警告"),
+        AppDialogs().Warn(this,
                           FromUtf8(DateLabelText(*r.changedElsewhere)) +
                               QStringLiteral(" の記入がこの変更のあとでほかのプログラムによって書き換えられているため、") +
-                              (back ? QStringLiteral("元に戻せません。") : QStringLiteral("やり直せません。")),
-                          Dialogs::Icon::Warning);
+                              (back ? QStringLiteral("元に戻せません。") : QStringLiteral("やり直せません。")));
         return false;
     }
     if (r.error) {
         QString text = FileErrorText(*r.error);
         if (r.restoreError)
             text += QStringLiteral("\n\n書き換えたファイルを元に戻せませんでした。") + FileErrorLines({*r.restoreError});
-        AppDialogs().Tell(this, QStringLiteral("error"), text, Dialogs::Icon::Error);
+        AppDialogs().Error(this, text);
         return false;
     }
     const auto shown = std::find_if(changes.begin(), changes.end(), [&](const DayChange& c) { return c.date == shownDate_; });
@@ -424,7 +417,7 @@ void Tmainform::ReloadCategories() {
     const auto path = folders_.user / "setting.dat";
     SettingDatResult r = LoadSettingDat(path);
     if (r.status != SettingDatStatus::Ok) {
-        AppDialogs().Tell(this, QStringLiteral("error"), FromUtf8(r.message), Dialogs::Icon::Error);
+        AppDialogs().Error(this, FromUtf8(SettingDatMessage(r)));
         return;
     }
     categories_.LoadFrom(r.table);
@@ -438,30 +431,6 @@ void Tmainform::ShowCategoryPictures() { model_->ShowCategoryPictures(); }
 
 void Tmainform::CommitEdit() {
     if (maingrid_) maingrid_->CommitEdit();
-}
-
-bool Tmainform::CellValidate(int row, int col, const QString& typed) {
-    QString text = typed;
-    if (col == DayPage::kMemo) text = WithoutLineBreaks(text);
-    auto bytes = ToCp932(text);
-    if (!bytes) {
-        AppDialogs().Tell(this, QStringLiteral("error"), UnencodableTextMessage(), Dialogs::Icon::Error);
-        maingrid_->SetRefused();
-        return false;
-    }
-    if (*bytes == model_->page().Cell(row, col)) return true;
-    if (col == DayPage::kAmount && !ParseAmount(*bytes)) {
-        // Refused silently: the old text stays and the editor opens again on it.
-        maingrid_->SetRefused();
-        return false;
-    }
-    DayPage before = model_->page();
-    model_->SetCellText(row, col, *bytes);
-    RecordPageChange(EditStepLabel(col), std::move(before));
-    ShowDayTotal();
-    model_->ShowCategoryPicture(row);
-    maingrid_->viewport()->update();
-    return true;
 }
 
 // ---- day moves ----
@@ -522,12 +491,9 @@ void Tmainform::FixedCostCheck() {
 }
 
 void Tmainform::N9Click() {
-    Tsimeform* form = simeform(this);
-    form->choiceBox()->setCurrentIndex(settings_.sime15before ? 0 : 1);
-    form->Prepare(settings_.closingDay);
-    form->exec();
-    settings_.closingDay = form->Result();
-    settings_.sime15before = form->choiceBox()->currentIndex() == 0;
+    const Tsimeform::Choice choice = closingDayDialog()->Execute({settings_.closingDay, settings_.sime15before});
+    settings_.closingDay = choice.closingDay;
+    settings_.sime15before = choice.sime15before;
     if (!SaveAndReloadPage()) {
         // The page stays unsaved, but the month label follows the new closing day all the same.
         ShowDayTotal();
@@ -568,7 +534,7 @@ void Tmainform::DeleteRowFound(int row) {
             return;
         }
     }
-    if (!AppDialogs().AskOkCancel(this, QStringLiteral("確認"), QStringLiteral("行を削除します。よろしいですか？")))
+    if (!AppDialogs().Confirm(this, QStringLiteral("行を削除します。よろしいですか？")))
         return;
     if (maingrid_->IsEditing()) {
         // The row goes away; what was being typed in it goes with it.
@@ -604,7 +570,7 @@ void Tmainform::PasteClick() {
     if (!mime || !mime->hasText()) return;
     auto bytes = ToCp932(WithoutLineBreaks(mime->text()));
     if (!bytes) {
-        AppDialogs().Tell(this, QStringLiteral("error"), UnencodableTextMessage(), Dialogs::Icon::Error);
+        AppDialogs().Error(this, UnencodableTextMessage());
         return;
     }
     DayPage before = model_->page();
@@ -652,9 +618,8 @@ void Tmainform::CalculatorClick() {
         const QString exe = QStandardPaths::findExecutable(QLatin1String(c));
         if (!exe.isEmpty() && QProcess::startDetached(exe, {})) return;
     }
-    AppDialogs().Tell(this, QStringLiteral("警告"),
-                      QStringLiteral("電卓が見つかりません。gnome-calculator などの電卓をインストールしてください。"),
-                      Dialogs::Icon::Warning);
+    AppDialogs().Warn(this,
+                      QStringLiteral("電卓が見つかりません。gnome-calculator などの電卓をインストールしてください。"));
 }
 
 void Tmainform::ImportClick() {
@@ -696,7 +661,7 @@ bool Tmainform::FormClose() {
     if (auto err = SaveDayPage(folders_.data, shownDate_, model_->page())) {
         // Closing would throw away the page's edits: let the user choose.
         const auto answer = AppDialogs().Message(
-            this, QStringLiteral("error"),
+            this, Dialogs::kError,
             FileErrorText(*err) + QStringLiteral("\n\nこのまま終了すると、この日の変更は失われます。終了しますか？"),
             QMessageBox::Yes | QMessageBox::No, Dialogs::Icon::Error);
         if (answer != QMessageBox::Yes) return false;

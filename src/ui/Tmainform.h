@@ -21,6 +21,14 @@ class QToolButton;
 class QUndoStack;
 class DayPageView;
 class DayPageModel;
+class Tcalendarform;
+class THIMOKUForm;
+class Tgraphform;
+class Tmonthgraph;
+class Tfindform;
+class Tsaveform;
+class Tprintform;
+class Tsimeform;
 
 // The main window: owns the shared state (folders, settings, category list and pictures, shown date, day
 // page) that the other windows read.
@@ -68,6 +76,16 @@ public:
     void ShowCategoryPictures();
     // Ends the program without the closing steps (after a restore).
     void EndWithoutClosing();
+
+    // The secondary windows, each made on first use as a child of this window and kept for its life.
+    Tcalendarform* calendarWindow();
+    THIMOKUForm* categoryEditor();
+    Tgraphform* summaryWindow();
+    Tmonthgraph* monthGraphWindow();
+    Tfindform* searchWindow();
+    Tsaveform* exportOptions();
+    Tprintform* printWindow();
+    Tsimeform* closingDayDialog();
 
     QLabel* labelDate() const { return labeldate_; }
     QLabel* labelDay() const { return Labelday_; }
@@ -118,7 +136,6 @@ private:
     bool FormClose();
     void Refocus();
     void CommitEdit();
-    bool CellValidate(int row, int col, const QString& text);
     void DeleteRowFound(int row);
     bool TellFileError(const MaybeError& err);
     // Records the change from before to the shown page as one step.
@@ -146,7 +163,13 @@ private:
     QUndoStack* undoStack_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
-};
 
-// The one main window (set while it exists).
-Tmainform* mainform();
+    Tcalendarform* calendarWindow_ = nullptr;
+    THIMOKUForm* categoryEditor_ = nullptr;
+    Tgraphform* summaryWindow_ = nullptr;
+    Tmonthgraph* monthGraphWindow_ = nullptr;
+    Tfindform* searchWindow_ = nullptr;
+    Tsaveform* exportOptions_ = nullptr;
+    Tprintform* printWindow_ = nullptr;
+    Tsimeform* closingDayDialog_ = nullptr;
+};

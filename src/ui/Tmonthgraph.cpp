@@ -184,7 +184,7 @@ bool Tmonthgraph::Prepare(const ReportSources& sources, Date shownDate) {
     const CategoryList& categories = sources_.categories ? *sources_.categories : kNoCategories;
     table_ = AggregateYear(sources_.dataDir, Year(shownDate), sources_.closingDay, sources_.sime15before, categories);
     if (table_.error) {
-        AppDialogs().Tell(this, QStringLiteral("error"), FileErrorText(*table_.error), Dialogs::Icon::Error);
+        AppDialogs().FileFailure(this, *table_.error);
         return false;
     }
     for (size_t i = 0; i < table_.unnamedMonths.size(); ++i) {
@@ -272,10 +272,4 @@ void Tmonthgraph::keyPressEvent(QKeyEvent* e) {
         default:
             SkinnedDialog::keyPressEvent(e);
     }
-}
-
-Tmonthgraph* monthgraph(QWidget* parent) {
-    static QPointer<Tmonthgraph> form;
-    if (!form) form = new Tmonthgraph(parent);
-    return form;
 }

@@ -79,6 +79,3 @@ private:
     QPushButton* Button2_ = nullptr;
     QAbstractButton* SpeedButton1_ = nullptr;
 };
-
-// The one month-by-month graph window, created on first use.
-Tmonthgraph* monthgraph(QWidget* parent);

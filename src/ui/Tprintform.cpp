@@ -226,8 +226,7 @@ void Tprintform::Button3Click() {
     if (!printed) {
         const QString where = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName()
                                                                               : printer_->printerName();
-        AppDialogs().Tell(this, QStringLiteral("error"),
-                          QStringLiteral("印刷できませんでした。\n") + where, Dialogs::Icon::Error);
+        AppDialogs().Error(this, QStringLiteral("印刷できませんでした。\n") + where);
     }
     // Another printer or paper was chosen: the preview follows it from page 1.
     if (!(KeyOf(*printer_) == before)) ShowPreview();

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -74,10 +73,4 @@ void Tsaveform::keyPressEvent(QKeyEvent* e) {
         default:
             SkinnedDialog::keyPressEvent(e);
     }
-}
-
-Tsaveform* saveform(QWidget* parent) {
-    static QPointer<Tsaveform> instance;
-    if (!instance || instance->parentWidget() != parent) instance = new Tsaveform(parent);
-    return instance;
 }

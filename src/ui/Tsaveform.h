@@ -43,6 +43,3 @@ private:
     QPushButton* SpeedButton1_;
     QPushButton* SpeedButton2_;
 };
-
-// The window's one instance, made on first use.
-Tsaveform* saveform(QWidget* parent);

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -50,6 +49,13 @@ Tsimeform::Tsimeform(QWidget* parent)
     setFixedSize(sizeHint().expandedTo(QSize(260, 170)));
 }
 
+Tsimeform::Choice Tsimeform::Execute(Choice current) {
+    choice_->setCurrentIndex(current.sime15before ? 0 : 1);
+    Prepare(current.closingDay);
+    exec();
+    return Choice{result_, choice_->currentIndex() == 0};
+}
+
 void Tsimeform::Prepare(int closingDay) {
     if (closingDay != 0) {
         option2_->setChecked(true);
@@ -73,20 +79,13 @@ void Tsimeform::DecideClick() {
     }
     std::int32_t n = 0;
     if (!IsWholeNumber(day_->text().toStdString(), &n)) {
-        AppDialogs().Tell(this, QStringLiteral("error"), QStringLiteral("半角数字で1日から28日の間を指定してください"));
+        AppDialogs().Tell(this, Dialogs::kError, QStringLiteral("半角数字で1日から28日の間を指定してください"));
         return;
     }
     if (n < 1 || n > 28) {
-        AppDialogs().Tell(this, QStringLiteral("error"), QStringLiteral("1日から28日の間を指定してください"));
+        AppDialogs().Tell(this, Dialogs::kError, QStringLiteral("1日から28日の間を指定してください"));
         return;
     }
     result_ = n;
     accept();
-}
-
-Tsimeform* simeform(QWidget* parent) {
-    // Owned by its main window: a later main window (a test's) gets its own instead of a dangling one.
-    static QPointer<Tsimeform> form;
-    if (!form || form->parentWidget() != parent) form = new Tsimeform(parent);
-    return form;
 }

@@ -13,9 +13,13 @@ class Tsimeform : public QDialog {
 public:
     explicit Tsimeform(QWidget* parent = nullptr);
 
-    // Prepares the controls for the current closing day (0 = calendar month).
-    void Prepare(int closingDay);
-    int Result() const { return result_; }
+    // The closing day (0 = calendar month) and, for the 15th, whether the 16th starts next month's period.
+    struct Choice {
+        int closingDay = 0;
+        bool sime15before = true;
+    };
+    // Shows the dialog on the current choice and returns the one the user decided on.
+    Choice Execute(Choice current);
     QComboBox* choiceBox() const { return choice_; }
     QGroupBox* choiceGroup() const { return group_; }
     QRadioButton* option1() const { return option1_; }
@@ -27,6 +31,7 @@ protected:
     void reject() override {}  // no way to cancel
 
 private:
+    void Prepare(int closingDay);
     void UpdateChoiceVisibility();
 
     QRadioButton* option1_;
@@ -36,6 +41,3 @@ private:
     QComboBox* choice_;
     int result_ = 0;
 };
-
-// The dialog's one instance.
-Tsimeform* simeform(QWidget* parent);

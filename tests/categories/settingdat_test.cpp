@@ -29,7 +29,7 @@ std::string EditorFile(const std::vector<std::vector<std::string>>& utf8Rows) {
 
 CategoryList ListOf(const std::string& bytes) {
     SettingDatResult r = ParseSettingDat(bytes, "setting.dat");
-    EXPECT_EQ(r.status, SettingDatStatus::Ok) << r.message;
+    EXPECT_EQ(r.status, SettingDatStatus::Ok) << SettingDatMessage(r);
     CategoryList list;
     list.LoadFrom(r.table);
     return list;
@@ -38,7 +38,7 @@ CategoryList ListOf(const std::string& bytes) {
 TEST(SettingDat, InstalledFileHoldsElevenCategoriesEndingWithIncome) {
     const fs::path path = fs::path(MIMOSA_ASSETS) / "setting.dat";
     SettingDatResult r = LoadSettingDat(path);
-    ASSERT_EQ(r.status, SettingDatStatus::Ok) << r.message;
+    ASSERT_EQ(r.status, SettingDatStatus::Ok) << SettingDatMessage(r);
     EXPECT_EQ(r.table.cols, 20);
     EXPECT_EQ(r.table.rows, 12);
     EXPECT_EQ(r.table.widths[10], 87);
@@ -105,14 +105,14 @@ TEST(SettingDat, UnreadableFilesGiveTheTwoMessages) {
     const fs::path missing = tmp.path() / "setting.dat";
     SettingDatResult r = LoadSettingDat(missing);
     EXPECT_EQ(r.status, SettingDatStatus::NotFound);
-    EXPECT_EQ(r.message, "File " + missing.string() + " not found");
+    EXPECT_EQ(SettingDatMessage(r), "File " + missing.string() + " not found");
 
     for (const std::string bytes : {"", "0,12\r\n1,1,x\r\n", "20,0\r\n", "abc\r\n", "20\r\n", "\r\n20,12\r\n",
                                     "-1,5\r\n"}) {
         WriteFileBytes(missing, bytes);
         r = LoadSettingDat(missing);
         EXPECT_EQ(r.status, SettingDatStatus::Corrupt) << bytes;
-        EXPECT_EQ(r.message, "File contains no data or corrupt file " + missing.string()) << bytes;
+        EXPECT_EQ(SettingDatMessage(r), "File contains no data or corrupt file " + missing.string()) << bytes;
     }
 }
 
@@ -209,7 +209,7 @@ TEST(SettingDat, HugeSizeLineIsCorruptNotAllocated) {
     for (const char* size : {"106,8060", "20,10000", "10001,1"}) {
         SettingDatResult r = ParseSettingDat(std::string(size) + "\r\n0,0,x\r\n", "/p/setting.dat");
         EXPECT_EQ(r.status, SettingDatStatus::Corrupt) << size;
-        EXPECT_EQ(r.message, "File contains no data or corrupt file /p/setting.dat");
+        EXPECT_EQ(SettingDatMessage(r), "File contains no data or corrupt file /p/setting.dat");
     }
     EXPECT_EQ(ParseSettingDat("20,3000\r\n", "/p/setting.dat").status, SettingDatStatus::Ok);
 }

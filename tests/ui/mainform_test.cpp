@@ -195,7 +195,7 @@ TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
         {"search hit", false, "202406",
          [this](Tmainform& f) {
              RunSearch(f);
-             Tfindform* find = findform(f);
+             Tfindform* find = f.searchWindow();
              fs::remove(MonthFile("202406"));
              fs::create_directories(MonthFile("202406"));
              find->FindEdit()->setText(QStringLiteral("June"));
@@ -256,7 +256,7 @@ TEST_F(MainformTest, ClosingDayChangeWithAFailedSaveStillShowsTheNewPeriodsTotal
         errno = EIO;
         return -1;
     };
-    Tsimeform* dlg = simeform(&f);
+    Tsimeform* dlg = f.closingDayDialog();
     QTimer::singleShot(0, [&] {
         dlg->option2()->setChecked(true);
         dlg->dayField()->setText(QStringLiteral("25"));
@@ -461,7 +461,7 @@ TEST_F(MainformTest, ClosingSavesThePageAndWritesIniInOrder) {
 
 TEST_F(MainformTest, ClosingDayDialogRefusesBadDaysAndAppliesTheChoice) {
     Tmainform& f = Start();
-    Tsimeform* dlg = simeform(&f);
+    Tsimeform* dlg = f.closingDayDialog();
     QTimer::singleShot(0, [&] {
         dlg->option2()->setChecked(true);
         dlg->dayField()->setText(QStringLiteral("１５"));

@@ -43,7 +43,7 @@ protected:
     // Runs the export with the options window answered by a key press after choosing `mode` (0: keep).
     void Export(int mode, Qt::Key key) {
         QTimer::singleShot(0, [&, mode, key] {
-            Tsaveform* w = saveform(form.get());
+            Tsaveform* w = form->exportOptions();
             ASSERT_TRUE(w->isVisible());
             shownMessage = w->Label3()->text();
             if (mode > 0) w->RadioButton(mode)->setChecked(true);
@@ -67,7 +67,7 @@ TEST_F(ToolsUiTest, SearchMovesDayByDayAndReportsTheEnd) {
     main.page().SetCell(0, 2, "100");
 
     RunSearch(main);
-    Tfindform* find = findform(main);
+    Tfindform* find = main.searchWindow();
     ASSERT_TRUE(find->isVisible());
     EXPECT_FALSE(find->isModal());
     EXPECT_TRUE(fs::exists(env.userDir() / "~searchindex.tmp"));
@@ -99,7 +99,7 @@ TEST_F(ToolsUiTest, SearchMovesDayByDayAndReportsTheEnd) {
     EXPECT_FALSE(find->isVisible());
     EXPECT_EQ(find->Session().Index().Size(), 0u);
     RunSearch(main);
-    EXPECT_EQ(findform(main), find);
+    EXPECT_EQ(main.searchWindow(), find);
     EXPECT_EQ(find->Session().Index().Size(), 4u);  // now with the saved 20 January line
 }
 
@@ -120,7 +120,7 @@ TEST_F(ToolsUiTest, ExportWritesTheShownMonthInTheChosenMode) {
     WriteFileBytes(target, "kept");
     Export(0, Qt::Key_Escape);
     EXPECT_EQ(ReadFileBytes(target), "kept");
-    EXPECT_TRUE(saveform(&main)->RadioButton(1)->isChecked());
+    EXPECT_TRUE(main.exportOptions()->RadioButton(1)->isChecked());
 
     // Cancelling the save dialog writes nothing either.
     dialogs.AnswerPath(QString());
