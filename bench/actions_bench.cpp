@@ -33,7 +33,13 @@
 #include "ScriptedDialogs.h"
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
+#include "core/Cp932.h"
+#include "core/Dates.h"
 #include "core/Folders.h"
+#include "importing/ImportMapFile.h"
+#include "importing/ColumnMapping.h"
+#include "importing/StatementTable.h"
+#include "planning/FixedCost.h"
 #include "ui/AppSetup.h"
 #include "ui/Commands.h"
 #include "ui/Tfindform.h"
@@ -159,7 +165,51 @@ struct Bench {
     Tmainform& main;
     ScriptedDialogs& dialogs;
     fs::path backupFolder;
+    fs::path statement;  // a card statement of a few hundred lines, its mapping remembered
 };
+
+std::string Sj(const char* utf8) { return *Utf8ToCp932(utf8); }
+
+// The n-th expense category of the bench's table (CP932).
+std::string ExpenseCategory(int n) {
+    static const CellTable t = BenchCategoryTable();
+    for (int i = 1;; ++i)
+        if (t.At(0, i) == Sj("支出") && n-- == 0) return t.At(1, i);
+}
+
+// Fifteen fixed costs from January of the shown year: posted through the shown day (the window lists them and
+// nothing is due), or never posted (the confirmation lists six months of them).
+void PutFixedCosts(Bench& b, bool due) {
+    static const char* const names[] = {"家賃", "電気", "ガス", "水道", "電話", "保険", "新聞", "会費"};
+    std::vector<FixedCost> list;
+    for (int i = 0; i < 15; ++i) {
+        FixedCost c;
+        c.category = ExpenseCategory(i % 4);
+        c.description = Sj(names[i % 8]);
+        c.amount = std::to_string(1000 + 250 * i);
+        c.day = i == 14 ? FixedCost::kLastDay : 1 + 2 * i;
+        c.startYear = 2014;
+        if (!due) c.doneThrough = MakeDate(2014, 6, 14);
+        list.push_back(c);
+    }
+    if (WriteFixedCosts(FixedCostFilePath(b.main.folders().user), list)) std::abort();
+}
+
+// A statement of 300 card lines over the shown month and the two before it, and its mapping remembered, so
+// that Ctrl+I goes straight to the review.
+fs::path WriteStatement(const fs::path& folder, const fs::path& user) {
+    std::string s = "ご利用日,ご利用店名,ご利用金額,支払区分,備考\n";
+    for (int i = 0; i < 300; ++i)
+        s += "2014/0" + std::to_string(4 + i / 100) + "/" + std::to_string(1 + i % 28) + "," +
+             (i % 3 ? "ショップ" + std::to_string(i % 40) : std::string("コーヒー")) + "," +
+             std::to_string(100 + 37 * i) + ",1回,\n";
+    const fs::path file = folder / "statement.csv";
+    if (WriteFileAtomic(file, s)) std::abort();
+    const StatementTableResult read = ReadStatementTable(s);
+    ImportMapFile map;
+    if (!read.error.empty() || !map.Put(read.table, GuessMapping(read.table)) || map.Save(user)) std::abort();
+    return file;
+}
 
 QWidget* KeyTarget(Tmainform& main) {
     QWidget* w = QApplication::focusWidget();
@@ -174,6 +224,20 @@ void MenuItem(Tmainform& main, const char* text) {
         if (a->text() == QString::fromUtf8(text)) return a->trigger();
     std::fprintf(stderr, "no menu item %s\n", text);
     std::abort();
+}
+
+// Writes one entry on the day as a step of its own, the first time a day is asked for.
+void RecordStepOnce(Bench& b, Date day) {
+    static std::vector<Date> done;
+    if (std::find(done.begin(), done.end(), day) != done.end()) return;
+    done.push_back(day);
+    DayChange change;
+    if (b.main.PostRows(day, {{ExpenseCategory(0), Sj("取り消す記入"), "1234", ""}},
+                        &change))
+        std::abort();
+    std::vector<DayChange> changes;
+    changes.push_back(std::move(change));
+    b.main.RecordDayChanges(QStringLiteral("記入"), std::move(changes));
 }
 
 struct Row {
@@ -225,6 +289,39 @@ std::vector<Row> Rows() {
              MenuItem(b.main, "バックアップ作成");
          },
          {}, {}, false, false},
+        {"budgets (Ctrl+B)", Shows::OtherWindow, [](Bench& b) { Key(b.main, Qt::Key_B, Qt::ControlModifier); },
+         {}, {}, true},
+        {"fixed costs (Ctrl+R)", Shows::OtherWindow, [](Bench& b) { Key(b.main, Qt::Key_R, Qt::ControlModifier); },
+         [](Bench& b) { PutFixedCosts(b, false); }, {}, true},
+        {"fixed costs due, listed", Shows::OtherWindow, [](Bench& b) { RunFixedCostCheck(b.main); },
+         [](Bench& b) { PutFixedCosts(b, true); }, {}, true},
+        {"import review (Ctrl+I)", Shows::OtherWindow,
+         [](Bench& b) {
+             b.dialogs.AnswerPath(QString::fromStdString(b.statement.string()));
+             Key(b.main, Qt::Key_I, Qt::ControlModifier);
+         },
+         {}, {}, true},
+        // One step on the shown day, taken back and made again; then one in March, so each undo and redo
+        // moves from the shown day (today) to that month.
+        {"undo, same day (Ctrl+Z)", Shows::MainWindow, [](Bench& b) { Key(b.main, Qt::Key_Z, Qt::ControlModifier); },
+         [](Bench& b) { RecordStepOnce(b, MakeDate(2014, 6, 14)); },
+         [](Bench& b) { Key(b.main, Qt::Key_Y, Qt::ControlModifier); }, false, false},
+        {"redo, same day (Ctrl+Y)", Shows::MainWindow, [](Bench& b) { Key(b.main, Qt::Key_Y, Qt::ControlModifier); },
+         [](Bench& b) { Key(b.main, Qt::Key_Z, Qt::ControlModifier); }, {}, false, false},
+        {"undo, other month (Ctrl+Z)", Shows::MainWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_Z, Qt::ControlModifier); },
+         [](Bench& b) {
+             RecordStepOnce(b, MakeDate(2014, 3, 10));
+             Key(b.main, Qt::Key_Home);
+         },
+         [](Bench& b) { Key(b.main, Qt::Key_Y, Qt::ControlModifier); }, false, false},
+        {"redo, other month (Ctrl+Y)", Shows::MainWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_Y, Qt::ControlModifier); },
+         [](Bench& b) {
+             Key(b.main, Qt::Key_Z, Qt::ControlModifier);
+             Key(b.main, Qt::Key_Home);
+         },
+         {}, false, false},
     };
 }
 
@@ -300,7 +397,7 @@ int RunDataSet(const std::string& which, int runs, bool memory) {
         main->show();
         QApplication::setActiveWindow(main.get());
         Settle();
-        Bench b{*main, dialogs, root / "backups"};
+        Bench b{*main, dialogs, root / "backups", WriteStatement(root, user)};
         PaintClock clock(*main);
         std::vector<Row> rows = Rows();
 

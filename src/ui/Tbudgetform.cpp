@@ -147,7 +147,8 @@ void Tbudgetform::FillRow(int r, const QString& name, int position, std::optiona
     auto* nameItem = Cell(name);
     if (sources_.pictures && position >= 0 && position < kBuiltinPictures &&
         !sources_.pictures->Builtin(position).isNull()) {
-        nameItem->setData(Qt::DecorationRole, sources_.pictures->Transparent(sources_.pictures->Builtin(position)));
+        // The one kept pixmap per picture: a new image at each opening would fill Qt's pixmap cache.
+        nameItem->setData(Qt::DecorationRole, sources_.pictures->DrawnPixmap(position));
     }
     auto* budgetItem = Cell(budget ? Yen(*budget) : QString(), Qt::AlignRight);
     if (!total) {
