@@ -72,7 +72,8 @@ StoredDays AppendRowsToStoredDays(const std::filesystem::path& dataDir, const st
         std::vector<DayChange> made;
         for (const DayRows* d : month) {
             auto page = pages.find(d->date);
-            if (page == pages.end()) page = pages.emplace(d->date, DayPageFromMonthBytes(r.bytes, d->date)).first;
+            if (page == pages.end())
+                page = pages.emplace(d->date, DayPageFromMonthBytes(r.bytes, d->date)).first;
             DayPage after = WithRowsAppended(page->second, d->rows);
             lines = MergeDayIntoLines(std::move(lines), d->date, after);
             made.push_back(DayChange{d->date, page->second, after});

@@ -37,7 +37,7 @@ struct DayRows {
 
 struct StoredDays {
     std::vector<DayChange> changes;  // one per stored day, in the order the days were written
-    MaybeError error;                // the month file that failed; its days and the ones after it are not stored
+    MaybeError error;  // the month file that failed; its days and the ones after it are not stored
 };
 
 // Appends rows to many days with one write per month file: each file is loaded once, each of its days gets

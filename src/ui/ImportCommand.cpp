@@ -84,9 +84,8 @@ void StoreDays(Tmainform& main, const std::vector<std::pair<Date, std::vector<Da
         std::vector<DayRows> batch;
         for (size_t i = from; i < to; ++i) batch.push_back({days[i].first, days[i].second});
         const int before = static_cast<int>(changes.size());
-        StoredDays written = AppendRowsToStoredDays(main.folders().data, batch, [&](size_t n) {
-            progress(before + static_cast<int>(n), total);
-        });
+        StoredDays written = AppendRowsToStoredDays(
+            main.folders().data, batch, [&](size_t n) { progress(before + static_cast<int>(n), total); });
         // Days go in date order, so the stored ones are the first of the batch.
         for (size_t i = 0; i < written.changes.size(); ++i) {
             rows += static_cast<int>(batch[i].rows.size());
@@ -95,8 +94,9 @@ void StoreDays(Tmainform& main, const std::vector<std::pair<Date, std::vector<Da
         failure = written.error;
     };
     const Date shown = main.shownDate();
-    const size_t at = std::find_if(days.begin(), days.end(), [&](const auto& d) { return d.first == shown; }) -
-                      days.begin();
+    const size_t at =
+        std::find_if(days.begin(), days.end(), [&](const auto& d) { return d.first == shown; }) -
+        days.begin();
     storeRange(0, at);
     if (!failure && at < days.size()) {
         DayChange change;

@@ -53,13 +53,15 @@ TEST(DayPosting, StoredDayKeepsItsLinesTogetherAndOtherDaysUntouched) {
 // Several months, a day given twice, a day that only had an empty row, a month file that does not exist yet:
 // one write per file, and the bytes one day save after another would leave.
 TEST(DayPosting, ManyDaysGiveTheBytesOfOneDaySaveAfterAnother) {
-    const std::string may = Sj("20240503,食費,昼,800,\r\n20240504,食費,夜,1200,\r\n20240503,交通費,,300,\r\n");
+    const std::string may =
+        Sj("20240503,食費,昼,800,\r\n20240504,食費,夜,1200,\r\n20240503,交通費,,300,\r\n");
     const std::string june = Sj("20240601,食費,朝,400,\r\n,,,,\r\n");
-    const std::vector<DayRows> days = {{MakeDate(2024, 5, 3), {R("家賃", "5月分", "80000")}},
-                                       {MakeDate(2024, 5, 10), {R("給料", "", "250000"), R("", "メモだけ", "")}},
-                                       {MakeDate(2024, 6, 1), {R("家賃", "6月分", "80000")}},
-                                       {MakeDate(2024, 5, 3), {R("電気", "", "5000")}},
-                                       {MakeDate(2024, 7, 2), {R("家賃", "7月分", "80000")}}};
+    const std::vector<DayRows> days = {
+        {MakeDate(2024, 5, 3), {R("家賃", "5月分", "80000")}},
+        {MakeDate(2024, 5, 10), {R("給料", "", "250000"), R("", "メモだけ", "")}},
+        {MakeDate(2024, 6, 1), {R("家賃", "6月分", "80000")}},
+        {MakeDate(2024, 5, 3), {R("電気", "", "5000")}},
+        {MakeDate(2024, 7, 2), {R("家賃", "7月分", "80000")}}};
     TempDir batched, oneByOne;
     for (const fs::path& d : {batched.path(), oneByOne.path()}) {
         WriteFileBytes(d / "202405.csv", may);
@@ -126,7 +128,8 @@ TEST(DayPosting, ManyDaysStopAtTheFirstMonthFileThatFails) {
         ASSERT_EQ(written.changes.size(), 2u);
         EXPECT_EQ(written.changes[0].date, MakeDate(2024, 5, 3));
         EXPECT_EQ(written.changes[1].date, MakeDate(2024, 5, 20));
-        EXPECT_EQ(ReadFileBytes(data / "202405.csv"), may + Sj("20240503,家賃,,80000,\r\n20240520,電気,,5000,\r\n"));
+        EXPECT_EQ(ReadFileBytes(data / "202405.csv"),
+                  may + Sj("20240503,家賃,,80000,\r\n20240520,電気,,5000,\r\n"));
         if (unreadable)
             EXPECT_TRUE(fs::is_directory(data / "202406.csv"));
         else
