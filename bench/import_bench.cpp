@@ -134,10 +134,59 @@ void BM_Import_Store(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<long>(rows.size()));
 }
 
+// The store as the import does it: the shown day through the main window, every other day with one write per
+// month file. Args as for BM_Import_Store.
+void BM_Import_StoreByMonth(benchmark::State& state) {
+    const Fixture& f = Data();
+    if (state.range(0) == 1) {
+        ActiveFileSysCalls().fsync = [](int) { return 0; };
+        ActiveFileSysCalls().fsyncDir = [](int) { return 0; };
+    }
+    std::vector<ReviewRow> rows = ReadAndReview(f);
+    for (ReviewRow& r : rows) {
+        r.category = Cp932ToUtf8(f.categories.Name(0));
+        r.checked = true;
+    }
+    const auto days = RowsByDay(rows, f.categories);
+    const fs::path user = f.data.root() / "store";
+    std::unique_ptr<Tmainform> main;
+    for (auto _ : state) {
+        state.PauseTiming();
+        main.reset();
+        fs::remove_all(user);
+        fs::create_directories(user);
+        fs::copy(f.data.ledger().dataDir, user / "data");
+        SaveSettingDat(user / "setting.dat", BenchCategoryTable());
+        main = std::make_unique<Tmainform>(Folders{user, user / "data", user / "pacs"});
+        if (!main->FormCreate()) std::abort();
+        state.ResumeTiming();
+        std::vector<DayChange> changes;
+        std::vector<DayRows> others;
+        for (const auto& [date, dayRows] : days) {
+            if (date != main->shownDate()) {
+                others.push_back({date, dayRows});
+                continue;
+            }
+            DayChange c;
+            if (main->PostRows(date, dayRows, &c)) std::abort();
+            changes.push_back(std::move(c));
+        }
+        StoredDays written = AppendRowsToStoredDays(user / "data", others);
+        if (written.error) std::abort();
+        for (DayChange& c : written.changes) changes.push_back(std::move(c));
+        main->RecordDayChanges(QStringLiteral("明細の取り込み"), std::move(changes));
+        main->ShowMonthTotal();
+    }
+    main.reset();
+    ActiveFileSysCalls() = RealFileSysCalls();
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(rows.size()));
+}
+
 BENCHMARK(BM_Import_RawRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import_Review)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import_Shown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import_Store)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Import_StoreByMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -134,12 +134,12 @@ void BM_FixedCostWrite(benchmark::State& state) {
         std::map<int, std::map<Date, std::vector<DayPage::Row>>> months;
         for (const DueEntry& e : due.entries)
             months[Year(e.date) * 100 + static_cast<int>(Month(e.date))][e.date].push_back(list[e.templateIndex].Row());
-        std::vector<DayChange> changes;
-        for (const auto& [ym, days] : months) {
-            std::vector<DayRows> rows;
+        std::vector<DayRows> rows;
+        for (const auto& [ym, days] : months)
             for (const auto& [date, r] : days) rows.push_back({date, r});
-            if (AppendRowsToStoredMonth(work / "data", rows, &changes)) std::abort();
-        }
+        StoredDays written = AppendRowsToStoredDays(work / "data", rows);
+        if (written.error) std::abort();
+        const std::vector<DayChange>& changes = written.changes;
         RecordHandled(list, due.entries, {}, {});
         if (WriteFixedCosts(FixedCostFilePath(work), list)) std::abort();
         if (changes.size() != 2400) std::abort();

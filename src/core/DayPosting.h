@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "core/DayPage.h"
@@ -26,3 +28,22 @@ DayPage WithRowsAppended(DayPage page, const std::vector<DayPage::Row>& rows);
 // month file. On success change (when given) holds the stored page before and after.
 MaybeError AppendRowsToStoredDay(const std::filesystem::path& dataDir, Date date,
                                  const std::vector<DayPage::Row>& rows, DayChange* change = nullptr);
+
+// Rows to append to one day.
+struct DayRows {
+    Date date{};
+    std::vector<DayPage::Row> rows;
+};
+
+struct StoredDays {
+    std::vector<DayChange> changes;  // one per stored day, in the order the days were written
+    MaybeError error;  // the month file that failed; its days and the ones after it are not stored
+};
+
+// Appends rows to many days with one write per month file: each file is loaded once, each of its days gets
+// its rows by the day-page rules, in the order given, and the file is written once. The bytes are those of
+// one AppendRowsToStoredDay after another. Month files are written in the order their first day comes; the
+// first that fails stops the run and is left as it was, the ones before it stay whole. stored(n) is told the
+// count of days stored after each month file.
+StoredDays AppendRowsToStoredDays(const std::filesystem::path& dataDir, const std::vector<DayRows>& days,
+                                  const std::function<void(std::size_t)>& stored = {});

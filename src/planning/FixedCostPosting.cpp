@@ -43,26 +43,6 @@ DueList FindDue(const fs::path& dataDir, const std::vector<FixedCost>& list, Dat
     return out;
 }
 
-MaybeError AppendRowsToStoredMonth(const fs::path& dataDir, const std::vector<DayRows>& days,
-                                   std::vector<DayChange>* changes) {
-    if (days.empty()) return std::nullopt;
-    const fs::path file = MonthFilePath(dataDir, days.front().date);
-    const ReadResult r = ReadWholeFile(file);
-    // A file that exists but cannot be read must not be replaced: its other days would be lost.
-    if (r.status == ReadStatus::Failed) return r.error;
-    std::vector<std::string> lines = SplitLines(r.bytes);
-    std::vector<DayChange> made;
-    for (const DayRows& d : days) {
-        DayPage before = DayPageFromMonthBytes(r.bytes, d.date);
-        DayPage after = WithRowsAppended(before, d.rows);
-        lines = MergeDayIntoLines(std::move(lines), d.date, after);
-        made.push_back(DayChange{d.date, std::move(before), std::move(after)});
-    }
-    if (auto err = WriteFileAtomic(file, JoinLines(lines))) return err;
-    if (changes) changes->insert(changes->end(), made.begin(), made.end());
-    return std::nullopt;
-}
-
 void RecordHandled(std::vector<FixedCost>& list, const std::vector<DueEntry>& posted,
                    const std::vector<DueEntry>& skipped, const std::vector<DueEntry>& stillDue) {
     enum Outcome { kPosted, kSkipped, kDue };

@@ -28,16 +28,6 @@ bool DayHoldsCost(const DayPage& day, const FixedCost& cost);
 // Every due date up to today whose day does not yet hold the template's line. Reads each month file once.
 DueList FindDue(const std::filesystem::path& dataDir, const std::vector<FixedCost>& list, Date today);
 
-// Appends rows to several days of one calendar month with one write of its month file, each day by the
-// day-page rules (the day's page loaded, the rows appended after its last row, the page saved). On failure
-// nothing is written and the error names the file; on success changes gets one entry per day.
-struct DayRows {
-    Date date{};
-    std::vector<DayPage::Row> rows;
-};
-MaybeError AppendRowsToStoredMonth(const std::filesystem::path& dataDir, const std::vector<DayRows>& days,
-                                   std::vector<DayChange>* changes);
-
 // Records the outcome of a confirmation: posted and skipped entries are handled, the rest stay due.
 // Each template's doneThrough moves over its handled dates up to the first one still due; a skip after that
 // is remembered in its skipped list, a posting there is found again by DayHoldsCost.

@@ -72,19 +72,41 @@ std::optional<std::vector<StatementLine>> ReadLines(Tmainform& main, const QStri
     return ApplyMapping(table, *mapping);
 }
 
-// Stores the days one by one; a failure stops at that day, and the user learns which days are in.
+// Stores the days in date order: the shown day through its page, the days before and after it with one write
+// per month file. A failure stops there, and the user learns which days are in.
 void StoreDays(Tmainform& main, const std::vector<std::pair<Date, std::vector<DayPage::Row>>>& days,
                const std::function<void(int, int)>& progress) {
     std::vector<DayChange> changes;
     MaybeError failure;
     int rows = 0;
-    for (size_t i = 0; i < days.size(); ++i) {
+    const int total = static_cast<int>(days.size());
+    const auto storeRange = [&](size_t from, size_t to) {
+        std::vector<DayRows> batch;
+        for (size_t i = from; i < to; ++i) batch.push_back({days[i].first, days[i].second});
+        const int before = static_cast<int>(changes.size());
+        StoredDays written = AppendRowsToStoredDays(
+            main.folders().data, batch, [&](size_t n) { progress(before + static_cast<int>(n), total); });
+        // Days go in date order, so the stored ones are the first of the batch.
+        for (size_t i = 0; i < written.changes.size(); ++i) {
+            rows += static_cast<int>(batch[i].rows.size());
+            changes.push_back(std::move(written.changes[i]));
+        }
+        failure = written.error;
+    };
+    const Date shown = main.shownDate();
+    const size_t at =
+        std::find_if(days.begin(), days.end(), [&](const auto& d) { return d.first == shown; }) -
+        days.begin();
+    storeRange(0, at);
+    if (!failure && at < days.size()) {
         DayChange change;
-        failure = main.PostRows(days[i].first, days[i].second, &change);
-        if (failure) break;
-        changes.push_back(std::move(change));
-        rows += static_cast<int>(days[i].second.size());
-        progress(static_cast<int>(i + 1), static_cast<int>(days.size()));
+        failure = main.PostRows(days[at].first, days[at].second, &change);
+        if (!failure) {
+            changes.push_back(std::move(change));
+            rows += static_cast<int>(days[at].second.size());
+            progress(static_cast<int>(changes.size()), total);
+            storeRange(at + 1, days.size());
+        }
     }
     QStringList stored;
     for (const DayChange& c : changes) stored << DayText(c.date);

@@ -50,7 +50,9 @@ MaybeError PostEntries(Tmainform& main, const std::vector<FixedCost>& list, cons
                 storedEntries.insert(storedEntries.end(), entries.begin(), entries.end());
             }
         }
-        if (auto err = AppendRowsToStoredMonth(main.folders().data, stored, &changes)) return err;
+        StoredDays written = AppendRowsToStoredDays(main.folders().data, stored);
+        if (written.error) return written.error;  // one month file: nothing of it was written
+        for (DayChange& c : written.changes) changes.push_back(std::move(c));
         posted.insert(posted.end(), storedEntries.begin(), storedEntries.end());
     }
     return std::nullopt;

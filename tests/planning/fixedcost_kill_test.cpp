@@ -52,11 +52,10 @@ bool PostAllDue(const fs::path& user) {
     std::map<int, std::map<Date, std::vector<DayPage::Row>>> months;
     for (const DueEntry& e : due.entries)
         months[Year(e.date) * 100 + static_cast<int>(Month(e.date))][e.date].push_back(read.list[e.templateIndex].Row());
-    for (const auto& [ym, days] : months) {
-        std::vector<DayRows> rows;
+    std::vector<DayRows> rows;
+    for (const auto& [ym, days] : months)
         for (const auto& [date, r] : days) rows.push_back({date, r});
-        if (AppendRowsToStoredMonth(data, rows, nullptr)) return false;
-    }
+    if (AppendRowsToStoredDays(data, rows).error) return false;
     RecordHandled(read.list, due.entries, {}, {});
     return !WriteFixedCosts(FixedCostFilePath(user), read.list);
 }

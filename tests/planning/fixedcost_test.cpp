@@ -124,16 +124,17 @@ TEST(FixedCostPostingTest, FindDueLeavesOutDaysThatHoldTheLine) {
     EXPECT_TRUE(failed.entries.empty());
 }
 
-TEST(FixedCostPostingTest, AppendRowsToStoredMonthKeepsEachDayTogetherInOneWrite) {
+TEST(FixedCostPostingTest, AppendRowsToStoredDaysKeepsEachDayTogetherInOneWrite) {
     TempDir dir;
     WriteMonthFile(dir.path(), "202402",
                    {EntryLine("20240201", "食費", "100"), EntryLine("20240205", "食費", "200"),
                     EntryLine("20240201", "交通費", "300"), EntryLine("20240229", "食費", "400")});
     const DayPage::Row rent = {Sj("住居"), Sj("家賃"), "80000", ""};
     const DayPage::Row net = {Sj("住居"), Sj("ネット"), "5000", Sj("光")};
-    std::vector<DayChange> changes;
-    ASSERT_FALSE(AppendRowsToStoredMonth(dir.path(), {{MakeDate(2024, 2, 1), {rent, net}}, {MakeDate(2024, 2, 10), {rent}}},
-                                         &changes));
+    StoredDays written =
+        AppendRowsToStoredDays(dir.path(), {{MakeDate(2024, 2, 1), {rent, net}}, {MakeDate(2024, 2, 10), {rent}}});
+    ASSERT_FALSE(written.error);
+    const std::vector<DayChange>& changes = written.changes;
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0].before.RowCount(), 2);
     EXPECT_EQ(changes[0].after.RowCount(), 4);
@@ -151,9 +152,9 @@ TEST(FixedCostPostingTest, AppendRowsToStoredMonthKeepsEachDayTogetherInOneWrite
 
     // An unreadable month file is never replaced.
     fs::create_directory(dir.path() / "202403.csv");
-    std::vector<DayChange> none;
-    EXPECT_TRUE(AppendRowsToStoredMonth(dir.path(), {{MakeDate(2024, 3, 1), {rent}}}, &none));
-    EXPECT_TRUE(none.empty());
+    const StoredDays none = AppendRowsToStoredDays(dir.path(), {{MakeDate(2024, 3, 1), {rent}}});
+    EXPECT_TRUE(none.error);
+    EXPECT_TRUE(none.changes.empty());
 }
 
 TEST(FixedCostPostingTest, RecordHandledMovesDoneThroughOverTheLeadingHandledDates) {
