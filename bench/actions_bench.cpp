@@ -62,7 +62,7 @@ double CpuMs() {
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-// ---- the flush of a save, timed apart: the atomic write's fsync calls, wrapped ----
+// ---- the flush of a save, timed apart: the atomic write's flush calls, wrapped ----
 
 Clk::duration gFlushTime{};
 double gFlushCpuMs = 0;
@@ -387,7 +387,7 @@ int RunDataSet(const std::string& which, int runs, bool memory) {
                 heavy ? "heavy" : "usual", ledger.entries, ledger.files.size(), ledger.bytes / 1e6,
                 Ms(Clk::now() - t0) / 1000);
 
-    ActiveFileSysCalls().fsync = Timed<&FileSysCalls::fsync>;
+    ActiveFileSysCalls().fdatasync = Timed<&FileSysCalls::fdatasync>;
     ActiveFileSysCalls().fsyncDir = Timed<&FileSysCalls::fsyncDir>;
     int status = 0;
     {

@@ -99,7 +99,7 @@ void BM_Import_Shown(benchmark::State& state) {
 void BM_Import_Store(benchmark::State& state) {
     const Fixture& f = Data();
     if (state.range(0) == 1) {
-        ActiveFileSysCalls().fsync = [](int) { return 0; };
+        ActiveFileSysCalls().fdatasync = [](int) { return 0; };
         ActiveFileSysCalls().fsyncDir = [](int) { return 0; };
     }
     std::vector<ReviewRow> rows = ReadAndReview(f);
@@ -139,7 +139,7 @@ void BM_Import_Store(benchmark::State& state) {
 void BM_Import_StoreByMonth(benchmark::State& state) {
     const Fixture& f = Data();
     if (state.range(0) == 1) {
-        ActiveFileSysCalls().fsync = [](int) { return 0; };
+        ActiveFileSysCalls().fdatasync = [](int) { return 0; };
         ActiveFileSysCalls().fsyncDir = [](int) { return 0; };
     }
     std::vector<ReviewRow> rows = ReadAndReview(f);

@@ -119,7 +119,7 @@ void BM_FixedCostWrite(benchmark::State& state) {
     const Fixture& f = Data();
     const FileSysCalls saved = ActiveFileSysCalls();
     if (state.range(0) == 0) {
-        ActiveFileSysCalls().fsync = [](int) { return 0; };
+        ActiveFileSysCalls().fdatasync = [](int) { return 0; };
         ActiveFileSysCalls().fsyncDir = [](int) { return 0; };
     }
     const fs::path work = f.data.root() / "post";

@@ -62,7 +62,7 @@ int NoFlush(int) { return 0; }
 struct FlushChoice {
     explicit FlushChoice(bool flush) {
         if (!flush) {
-            ActiveFileSysCalls().fsync = NoFlush;
+            ActiveFileSysCalls().fdatasync = NoFlush;
             ActiveFileSysCalls().fsyncDir = NoFlush;
         }
     }

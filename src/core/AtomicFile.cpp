@@ -12,13 +12,13 @@ namespace {
 
 int RealOpen(const char* path, int flags, unsigned mode) { return ::open(path, flags, static_cast<mode_t>(mode)); }
 long RealWrite(int fd, const void* buf, unsigned long n) { return ::write(fd, buf, n); }
-int RealFsync(int fd) { return ::fsync(fd); }
+int RealFsyncDir(int fd) { return ::fsync(fd); }
 // File content and its size reach the disk; other metadata (times) need not wait.
 int RealFdatasync(int fd) { return ::fdatasync(fd); }
 int RealClose(int fd) { return ::close(fd); }
 int RealRename(const char* from, const char* to) { return ::rename(from, to); }
 
-const FileSysCalls kReal{RealOpen, RealWrite, RealFdatasync, RealClose, RealRename, RealFsync};
+const FileSysCalls kReal{RealOpen, RealWrite, RealFdatasync, RealClose, RealRename, RealFsyncDir};
 FileSysCalls gActive = kReal;
 
 std::string PathString(const std::filesystem::path& p) { return p.string(); }
@@ -82,7 +82,7 @@ MaybeError WriteFileAtomic(const std::filesystem::path& target, std::string_view
         left -= static_cast<size_t>(n);
     }
     if (mode != 0600 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail(errno, true);
-    if (sys.fsync(fd) != 0) return fail(errno, true);
+    if (sys.fdatasync(fd) != 0) return fail(errno, true);
     if (sys.close(fd) != 0) return fail(errno, false);
     if (sys.rename(tmp.c_str(), targetStr.c_str()) != 0) return fail(errno, false);
 

@@ -11,7 +11,7 @@
 struct FileSysCalls {
     int (*open)(const char* path, int flags, unsigned mode);
     long (*write)(int fd, const void* buf, unsigned long n);
-    int (*fsync)(int fd);
+    int (*fdatasync)(int fd);
     int (*close)(int fd);
     int (*rename)(const char* from, const char* to);
     int (*fsyncDir)(int fd);

@@ -11,12 +11,12 @@ const char* const kHeadings[4] = {"費目", "摘要", "金額", "メモ"};
 }
 
 DayPageModel::DayPageModel(const CategoryList& categories, const CategoryPictures& pictures, QObject* parent)
-    : QAbstractTableModel(parent), categories_(categories), pics_(pictures), pictures_(1, -1) {}
+    : QAbstractTableModel(parent), categories_(categories), categoryPictures_(pictures), rowPictures_(1, -1) {}
 
 void DayPageModel::Reset(DayPage page) {
     beginResetModel();
     page_ = std::move(page);
-    pictures_.assign(static_cast<size_t>(page_.RowCount()), -1);
+    rowPictures_.assign(static_cast<size_t>(page_.RowCount()), -1);
     endResetModel();
 }
 
@@ -25,7 +25,7 @@ void DayPageModel::AppendRow() { InsertRowBefore(page_.RowCount()); }
 void DayPageModel::InsertRowBefore(int row) {
     beginInsertRows({}, row, row);
     page_.InsertRow(row);
-    pictures_.insert(pictures_.begin() + row, -1);
+    rowPictures_.insert(rowPictures_.begin() + row, -1);
     endInsertRows();
     RefreshAll();  // stripes follow row numbers
 }
@@ -37,14 +37,14 @@ void DayPageModel::RemoveRowAt(int row) {
     }
     beginRemoveRows({}, row, row);
     page_.RemoveRow(row);
-    pictures_.erase(pictures_.begin() + row);
+    rowPictures_.erase(rowPictures_.begin() + row);
     endRemoveRows();
     RefreshAll();
 }
 
 void DayPageModel::ClearRow(int row) {
     page_.RowAt(row) = DayPage::Row{};
-    pictures_[static_cast<size_t>(row)] = -1;
+    rowPictures_[static_cast<size_t>(row)] = -1;
     emit dataChanged(index(row, 0), index(row, 3));
 }
 
@@ -55,10 +55,10 @@ void DayPageModel::SetCellText(int row, int col, std::string text) {
 
 void DayPageModel::ShowCategoryPicture(int row) {
     const int p = categories_.IndexOf(page_.Cell(row, DayPage::kCategory));
-    int& pic = pictures_[static_cast<size_t>(row)];
+    int& pic = rowPictures_[static_cast<size_t>(row)];
     if (p < 0) pic = -1;  // a name no longer in the list loses its picture
     else if (p < kBuiltinPictures) pic = p;
-    else pic = pics_.PictureOf(p) ? p : -1;
+    else pic = categoryPictures_.PictureOf(p) ? p : -1;
     emit dataChanged(index(row, 0), index(row, 3));
 }
 
@@ -67,7 +67,7 @@ void DayPageModel::ShowCategoryPictures() {
 }
 
 void DayPageModel::ClearPictures() {
-    std::fill(pictures_.begin(), pictures_.end(), -1);
+    std::fill(rowPictures_.begin(), rowPictures_.end(), -1);
     RefreshAll();
 }
 
@@ -100,9 +100,9 @@ QVariant DayPageModel::data(const QModelIndex& index, int role) const {
             return QVariant::fromValue(Qt::AlignVCenter | (c == DayPage::kAmount ? Qt::AlignRight : Qt::AlignLeft));
         case Qt::DecorationRole: {
             if (c != DayPage::kCategory) return {};
-            const int p = pictures_[static_cast<size_t>(r)];
+            const int p = rowPictures_[static_cast<size_t>(r)];
             if (p < 0) return {};
-            const QPixmap drawn = pics_.DrawnPixmap(p);
+            const QPixmap drawn = categoryPictures_.DrawnPixmap(p);
             return drawn.isNull() ? QVariant() : QVariant(drawn);
         }
         default:

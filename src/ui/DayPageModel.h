@@ -28,7 +28,7 @@ public:
     void ShowCategoryPicture(int row);
     void ShowCategoryPictures();
     void ClearPictures();
-    int PictureOf(int row) const { return pictures_[static_cast<size_t>(row)]; }
+    int PictureOf(int row) const { return rowPictures_[static_cast<size_t>(row)]; }
     bool IsIncomeRow(int row) const;
     void RefreshAll();
 
@@ -51,7 +51,7 @@ signals:
 
 private:
     const CategoryList& categories_;
-    const CategoryPictures& pics_;
+    const CategoryPictures& categoryPictures_;
     DayPage page_;
-    std::vector<int> pictures_;  // category position whose picture the row shows, -1 for none
+    std::vector<int> rowPictures_;  // category position whose picture the row shows, -1 for none
 };

@@ -79,7 +79,7 @@ inline long Write(int fd, const void* buf, unsigned long n) {
 }
 inline int Fsync(int fd) {
     if (Hit(SysCall::Fsync)) return -1;
-    return RealFileSysCalls().fsync(fd);
+    return RealFileSysCalls().fdatasync(fd);
 }
 // Like the kernel, a failing close still releases the descriptor.
 inline int Close(int fd) {

@@ -94,8 +94,8 @@ TEST(WriteFileAtomic, FailedSystemCallLeavesTheOldFileWholeAndNoTemporaryFile) {
         {"write", ENOSPC, [](FileSysCalls& c) { c.write = WriteFails; }},
         {"write half-way", ENOSPC, [](FileSysCalls& c) { c.write = WriteHalfThenFails; }},
         {"write", EIO, [](FileSysCalls& c) { c.write = WriteFails; }},
-        {"fsync", EIO, [](FileSysCalls& c) { c.fsync = FsyncFails; }},
-        {"fsync", ENOSPC, [](FileSysCalls& c) { c.fsync = FsyncFails; }},
+        {"fdatasync", EIO, [](FileSysCalls& c) { c.fdatasync = FsyncFails; }},
+        {"fdatasync", ENOSPC, [](FileSysCalls& c) { c.fdatasync = FsyncFails; }},
         {"rename", EIO, [](FileSysCalls& c) { c.rename = RenameFails; }},
     };
     const std::string old = "20240520,a,b,800,\r\n";

@@ -101,7 +101,9 @@ TEST(BudgetTableTest, UsedAmountsMatchTheMonthSummary) {
         Money total = 0;
         for (const BudgetRow& r : t.rows) {
             for (const ExpenseItem& e : s.expenses)
-                if (e.name == r.category) EXPECT_EQ(r.used, e.amount) << r.category;
+                if (e.name == r.category) {
+                    EXPECT_EQ(r.used, e.amount) << r.category;
+                }
             total += r.used;
         }
         EXPECT_EQ(total, ExpenseTotal(s));

@@ -62,7 +62,7 @@ public:
         ActiveFileSysCalls().rename = Faults::Rename;
         ActiveFileSysCalls().write = Faults::Write;
         // Flushing to disk plays no part in these checks and makes the sweeps slow.
-        ActiveFileSysCalls().fsync = [](int) { return 0; };
+        ActiveFileSysCalls().fdatasync = [](int) { return 0; };
         ActiveFileSysCalls().fsyncDir = [](int) { return 0; };
     }
     ~FaultGuard() { ActiveFileSysCalls() = saved_; }

@@ -56,10 +56,6 @@ std::map<std::string, std::string> Under(const std::map<std::string, std::string
     return out;
 }
 
-std::string Relative(const std::string& path, const fs::path& root) {
-    return fs::path(path).lexically_relative(root).string();
-}
-
 }  // namespace
 
 TEST(FaultInjectionTools, ExportKeepsTheOldFileOrTheWholeNewOne) {
@@ -195,7 +191,9 @@ TEST(FaultInjectionTools, RestoreNeverLosesTheCurrentData) {
                 EXPECT_EQ(Under(SnapshotTree(dir.path()), "user/"), Under(after, "user/")) << p.Name();
                 // Only the user folder's last flush, after the journal is gone, comes after the swap (a folder's
                 // close is not worth a message).
-                if (p.call != SysCall::Close) EXPECT_FALSE(r.failures.empty()) << p.Name();
+                if (p.call != SysCall::Close) {
+                    EXPECT_FALSE(r.failures.empty()) << p.Name();
+                }
                 EXPECT_NE(p.call, SysCall::Rename) << p.Name();
                 break;
             case RestoreStatus::NotABackup:

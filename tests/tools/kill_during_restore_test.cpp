@@ -66,7 +66,7 @@ struct Dying {
     }
     static int Fsync(int fd) {
         Step(false);
-        const int rc = RealFileSysCalls().fsync(fd);
+        const int rc = RealFileSysCalls().fdatasync(fd);
         Step(true);
         return rc;
     }

@@ -298,7 +298,7 @@ TEST_F(MainformTest, StartFinishesAnInterruptedRestoreAndSaysWhichWay) {
         ASSERT_EQ(r.status, RestoreStatus::Unfinished);
         ASSERT_FALSE(fs::exists(MonthFile("202405")));
     }
-    Tmainform& f = Start();
+    Start();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("ミモザ出納帳 2"));
     EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("取り消しました")));

@@ -111,8 +111,10 @@ TEST_F(PlanningUiTest, BudgetWindowSumsAsTheSummaryForEachClosingDay) {
                 EXPECT_EQ(CellText(g, 10, 0), QStringLiteral("合計"));
                 for (int r = 0; r < 10; ++r) {
                     for (const ExpenseItem& e : s.expenses)
-                        if (e.name == f.categories().Name(r))
-                            EXPECT_EQ(CellText(g, r, Tbudgetform::kUsed), QString::fromStdString(ValueLabelText(e.amount)));
+                        if (e.name == f.categories().Name(r)) {
+                            EXPECT_EQ(CellText(g, r, Tbudgetform::kUsed),
+                                      QString::fromStdString(ValueLabelText(e.amount)));
+                        }
                 }
                 EXPECT_EQ(CellText(g, 10, Tbudgetform::kUsed), QString::fromStdString(ValueLabelText(ExpenseTotal(s))));
                 PressKey(&w, Qt::Key_Escape);
