@@ -18,22 +18,23 @@ namespace {
 struct Kind {
     const char* name;
     bool income;
-    int weight;       // how often it is picked for an ordinary entry
-    int maxAmount;    // yen
+    int weight;     // how often it is picked for an ordinary entry
+    int maxAmount;  // yen
 };
 
 // Daily spending dominates; incomes appear about once a month through their low weight.
 const Kind kKinds[18] = {
-    {"食費", false, 30, 3000},      {"日用品", false, 10, 2000},   {"交通費", false, 12, 1500},
-    {"衣服・美容", false, 4, 12000}, {"交際費", false, 4, 8000},   {"趣味・娯楽", false, 5, 10000},
-    {"医療・保険", false, 2, 9000},  {"住居費", false, 1, 90000},  {"水道光熱費", false, 2, 15000},
-    {"通信費", false, 2, 9000},      {"給料", true, 1, 300000},    {"外食", false, 8, 4000},
-    {"書籍", false, 3, 3000},        {"教育費", false, 2, 20000},  {"雑費", false, 5, 2500},
-    {"税金", false, 1, 40000},       {"賞与", true, 1, 500000},    {"副収入", true, 1, 30000},
+    {"食費", false, 30, 3000},       {"日用品", false, 10, 2000}, {"交通費", false, 12, 1500},
+    {"衣服・美容", false, 4, 12000}, {"交際費", false, 4, 8000},  {"趣味・娯楽", false, 5, 10000},
+    {"医療・保険", false, 2, 9000},  {"住居費", false, 1, 90000}, {"水道光熱費", false, 2, 15000},
+    {"通信費", false, 2, 9000},      {"給料", true, 1, 300000},   {"外食", false, 8, 4000},
+    {"書籍", false, 3, 3000},        {"教育費", false, 2, 20000}, {"雑費", false, 5, 2500},
+    {"税金", false, 1, 40000},       {"賞与", true, 1, 500000},   {"副収入", true, 1, 30000},
 };
 
-const char* const kDescriptions[] = {"朝食", "昼食", "夕食", "電車", "バス", "コーヒー", "本", "薬",
-                                     "家賃", "電気代", "ガス代", "携帯", "プレゼント", "Lunch", "Taxi"};
+const char* const kDescriptions[] = {"朝食",     "昼食", "夕食",       "電車",  "バス",
+                                     "コーヒー", "本",   "薬",         "家賃",  "電気代",
+                                     "ガス代",   "携帯", "プレゼント", "Lunch", "Taxi"};
 
 std::string Sj(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
 
@@ -106,11 +107,20 @@ std::string XmlEscaped(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -159,16 +169,16 @@ void WriteHomeBankFile(const GeneratedLedger& ledger, const fs::path& xhb) {
             const bool income = cat != categories.end() && cat->second.income;
             out << "<ope date=\"" << JulianDay(f[0]) << "\" amount=\"" << (income ? "" : "-") << f[3]
                 << "\" account=\"1\" paymode=\"0\" flags=\"0\" category=\"" << key << "\" wording=\""
-                << XmlEscaped(Cp932ToUtf8(f[2])) << "\" info=\"" << XmlEscaped(f.size() > 4 ? Cp932ToUtf8(f[4]) : "")
-                << "\"/>\n";
+                << XmlEscaped(Cp932ToUtf8(f[2])) << "\" info=\""
+                << XmlEscaped(f.size() > 4 ? Cp932ToUtf8(f[4]) : "") << "\"/>\n";
         });
     }
     out << "</homebank>\n";
 }
 
 ScratchLedger::ScratchLedger(int years, int lastYear, int perDay) {
-    root_ = fs::temp_directory_path() / ("mimosa-bench-" + std::to_string(::getpid()) + "-" + std::to_string(years) +
-                                         "-" + std::to_string(perDay));
+    root_ = fs::temp_directory_path() / ("mimosa-bench-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(years) + "-" + std::to_string(perDay));
     ledger_ = GenerateLedger(root_ / "data", years, lastYear, 1, perDay);
 }
 

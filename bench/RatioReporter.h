@@ -56,7 +56,8 @@ struct RatioLine {
 };
 
 // The common main of a benchmark program: runs the selected benchmarks, then prints each ratio line.
-inline int RunBenchmarksWithRatios(int argc, char** argv, const char* dataLine, std::initializer_list<RatioLine> lines) {
+inline int RunBenchmarksWithRatios(int argc, char** argv, const char* dataLine,
+                                   std::initializer_list<RatioLine> lines) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("%s\n", dataLine);

@@ -1,8 +1,8 @@
 // Every action a user takes, through the real windows (offscreen), timed from the key event to the end of the
 // paint it causes: the first time in the process and the median of later times, on 20 years of data and on
 // heavy data (40 entries a day), against the budget of one frame (16 ms). The flush to disk of a save is
-// counted apart and printed beside it. Then the resident memory over 1,000 day moves and 100 openings of every
-// window (budget: 1 MiB growth).
+// counted apart and printed beside it. Then the resident memory over 1,000 day moves and 100 openings of
+// every window (budget: 1 MiB growth).
 //
 //   actions_bench [--data usual|heavy] [--runs N] [--no-memory]
 //
@@ -94,7 +94,8 @@ public:
                 &PaintClock::AboutToBlock);
     }
 
-    // Starts the clock; onPainted runs once the loop is idle after the paint (a modal window is closed there).
+    // Starts the clock; onPainted runs once the loop is idle after the paint (a modal window is closed
+    // there).
     void Start(Shows shows, std::function<void()> onPainted) {
         shows_ = shows;
         onPainted_ = std::move(onPainted);
@@ -232,9 +233,7 @@ void RecordStepOnce(Bench& b, Date day) {
     if (std::find(done.begin(), done.end(), day) != done.end()) return;
     done.push_back(day);
     DayChange change;
-    if (b.main.PostRows(day, {{ExpenseCategory(0), Sj("取り消す記入"), "1234", ""}},
-                        &change))
-        std::abort();
+    if (b.main.PostRows(day, {{ExpenseCategory(0), Sj("取り消す記入"), "1234", ""}}, &change)) std::abort();
     std::vector<DayChange> changes;
     changes.push_back(std::move(change));
     b.main.RecordDayChanges(QStringLiteral("記入"), std::move(changes));
@@ -260,17 +259,37 @@ std::vector<Row> Rows() {
          }},
         {"today (Home)", Shows::MainWindow, [](Bench& b) { Key(b.main, Qt::Key_Home); },
          [](Bench& b) { Key(b.main, Qt::Key_PageDown); }},
-        {"calendar (Ctrl+K)", Shows::OtherWindow, [](Bench& b) { Key(b.main, Qt::Key_K, Qt::ControlModifier); },
-         {}, {}, true},
-        {"month summary (Ctrl+G)", Shows::OtherWindow,
-         [](Bench& b) { Key(b.main, Qt::Key_G, Qt::ControlModifier); }, {}, {}, true},
-        {"month graph (Ctrl+M)", Shows::OtherWindow, [](Bench& b) { Key(b.main, Qt::Key_M, Qt::ControlModifier); },
-         {}, {}, true},
-        {"category editor (Ctrl+H)", Shows::OtherWindow,
-         [](Bench& b) { Key(b.main, Qt::Key_H, Qt::ControlModifier); }, {}, {}, true},
-        {"search, open (Ctrl+F)", Shows::OtherWindow, [](Bench& b) { Key(b.main, Qt::Key_F, Qt::ControlModifier); },
-         {}, [](Bench& b) { findform(b.main)->reject(); }},
-        {"search, find-next (Enter)", Shows::MainWindow,
+        {"calendar (Ctrl+K)",
+         Shows::OtherWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_K, Qt::ControlModifier); },
+         {},
+         {},
+         true},
+        {"month summary (Ctrl+G)",
+         Shows::OtherWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_G, Qt::ControlModifier); },
+         {},
+         {},
+         true},
+        {"month graph (Ctrl+M)",
+         Shows::OtherWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_M, Qt::ControlModifier); },
+         {},
+         {},
+         true},
+        {"category editor (Ctrl+H)",
+         Shows::OtherWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_H, Qt::ControlModifier); },
+         {},
+         {},
+         true},
+        {"search, open (Ctrl+F)",
+         Shows::OtherWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_F, Qt::ControlModifier); },
+         {},
+         [](Bench& b) { findform(b.main)->reject(); }},
+        {"search, find-next (Enter)",
+         Shows::MainWindow,
          [](Bench& b) { QTest::keyClick(findform(b.main)->FindEdit(), Qt::Key_Return); },
          [](Bench& b) {
              Tfindform* f = findform(b.main);
@@ -278,36 +297,71 @@ std::vector<Row> Rows() {
              RunSearch(b.main);
              f->FindEdit()->setText(QStringLiteral("コーヒー"));
          },
-         {}, false, false},
-        {"export options (menu)", Shows::OtherWindow, [](Bench& b) { MenuItem(b.main, "CSV書き出し"); }, {}, {},
+         {},
+         false,
+         false},
+        {"export options (menu)",
+         Shows::OtherWindow,
+         [](Bench& b) { MenuItem(b.main, "CSV書き出し"); },
+         {},
+         {},
          true},
-        {"print preview (menu)", Shows::OtherWindow, [](Bench& b) { MenuItem(b.main, "家計簿印刷"); }, {}, {},
+        {"print preview (menu)",
+         Shows::OtherWindow,
+         [](Bench& b) { MenuItem(b.main, "家計簿印刷"); },
+         {},
+         {},
          true},
-        {"backup (menu)", Shows::Nothing,
+        {"backup (menu)",
+         Shows::Nothing,
          [](Bench& b) {
              b.dialogs.AnswerPath(QString::fromStdString(b.backupFolder.string()));
              MenuItem(b.main, "バックアップ作成");
          },
-         {}, {}, false, false},
-        {"budgets (Ctrl+B)", Shows::OtherWindow, [](Bench& b) { Key(b.main, Qt::Key_B, Qt::ControlModifier); },
-         {}, {}, true},
-        {"fixed costs (Ctrl+R)", Shows::OtherWindow, [](Bench& b) { Key(b.main, Qt::Key_R, Qt::ControlModifier); },
-         [](Bench& b) { PutFixedCosts(b, false); }, {}, true},
-        {"fixed costs due, listed", Shows::OtherWindow, [](Bench& b) { RunFixedCostCheck(b.main); },
-         [](Bench& b) { PutFixedCosts(b, true); }, {}, true},
-        {"import review (Ctrl+I)", Shows::OtherWindow,
+         {},
+         {},
+         false,
+         false},
+        {"budgets (Ctrl+B)",
+         Shows::OtherWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_B, Qt::ControlModifier); },
+         {},
+         {},
+         true},
+        {"fixed costs (Ctrl+R)",
+         Shows::OtherWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_R, Qt::ControlModifier); },
+         [](Bench& b) { PutFixedCosts(b, false); },
+         {},
+         true},
+        {"fixed costs due, listed",
+         Shows::OtherWindow,
+         [](Bench& b) { RunFixedCostCheck(b.main); },
+         [](Bench& b) { PutFixedCosts(b, true); },
+         {},
+         true},
+        {"import review (Ctrl+I)",
+         Shows::OtherWindow,
          [](Bench& b) {
              b.dialogs.AnswerPath(QString::fromStdString(b.statement.string()));
              Key(b.main, Qt::Key_I, Qt::ControlModifier);
          },
-         {}, {}, true},
+         {},
+         {},
+         true},
         // One step on the shown day, taken back and made again; then one in March, so each undo and redo
         // moves from the shown day (today) to that month.
-        {"undo, same day (Ctrl+Z)", Shows::MainWindow, [](Bench& b) { Key(b.main, Qt::Key_Z, Qt::ControlModifier); },
+        {"undo, same day (Ctrl+Z)", Shows::MainWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_Z, Qt::ControlModifier); },
          [](Bench& b) { RecordStepOnce(b, MakeDate(2014, 6, 14)); },
          [](Bench& b) { Key(b.main, Qt::Key_Y, Qt::ControlModifier); }, false, false},
-        {"redo, same day (Ctrl+Y)", Shows::MainWindow, [](Bench& b) { Key(b.main, Qt::Key_Y, Qt::ControlModifier); },
-         [](Bench& b) { Key(b.main, Qt::Key_Z, Qt::ControlModifier); }, {}, false, false},
+        {"redo, same day (Ctrl+Y)",
+         Shows::MainWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_Y, Qt::ControlModifier); },
+         [](Bench& b) { Key(b.main, Qt::Key_Z, Qt::ControlModifier); },
+         {},
+         false,
+         false},
         {"undo, other month (Ctrl+Z)", Shows::MainWindow,
          [](Bench& b) { Key(b.main, Qt::Key_Z, Qt::ControlModifier); },
          [](Bench& b) {
@@ -315,13 +369,16 @@ std::vector<Row> Rows() {
              Key(b.main, Qt::Key_Home);
          },
          [](Bench& b) { Key(b.main, Qt::Key_Y, Qt::ControlModifier); }, false, false},
-        {"redo, other month (Ctrl+Y)", Shows::MainWindow,
+        {"redo, other month (Ctrl+Y)",
+         Shows::MainWindow,
          [](Bench& b) { Key(b.main, Qt::Key_Y, Qt::ControlModifier); },
          [](Bench& b) {
              Key(b.main, Qt::Key_Z, Qt::ControlModifier);
              Key(b.main, Qt::Key_Home);
          },
-         {}, false, false},
+         {},
+         false,
+         false},
     };
 }
 
@@ -383,9 +440,11 @@ int RunDataSet(const std::string& which, int runs, bool memory) {
     SaveSettingDat(user / "setting.dat", BenchCategoryTable());
     const GeneratedLedger ledger =
         GenerateLedger(user / "data", 20, 2024, 1, heavy ? kHeavyEntriesPerDay : kUsualEntriesPerDay);
-    std::printf("\n%s data: 20 years, %zu entries, %zu month files, %.1f MB (written in %.1f s); shown day 2014/06/14\n",
-                heavy ? "heavy" : "usual", ledger.entries, ledger.files.size(), ledger.bytes / 1e6,
-                Ms(Clk::now() - t0) / 1000);
+    std::printf(
+        "\n%s data: 20 years, %zu entries, %zu month files, %.1f MB (written in %.1f s); shown day "
+        "2014/06/14\n",
+        heavy ? "heavy" : "usual", ledger.entries, ledger.files.size(), ledger.bytes / 1e6,
+        Ms(Clk::now() - t0) / 1000);
 
     ActiveFileSysCalls().fdatasync = Timed<&FileSysCalls::fdatasync>;
     ActiveFileSysCalls().fsyncDir = Timed<&FileSysCalls::fsyncDir>;
@@ -404,8 +463,8 @@ int RunDataSet(const std::string& which, int runs, bool memory) {
         // Wall time from the key to the end of the paint, and this thread's processor time over the same span
         // (the steadier figure on a busy machine); the budget holds when either is within it.
         std::printf("%-28s %15s %15s %9s  %s\n", "", "first", "later (median)", "flush", "");
-        std::printf("%-28s %7s %7s %7s %7s %9s  %s\n", "action", "wall ms", "cpu ms", "wall ms", "cpu ms", "wall ms",
-                    "budget 16 ms");
+        std::printf("%-28s %7s %7s %7s %7s %9s  %s\n", "action", "wall ms", "cpu ms", "wall ms", "cpu ms",
+                    "wall ms", "budget 16 ms");
         for (Row& row : rows) {
             const Timing first = TimeOnce(clock, b, row);
             std::vector<double> later, laterCpu, flush;
@@ -417,8 +476,8 @@ int RunDataSet(const std::string& which, int runs, bool memory) {
             }
             const bool over = std::min(first.ms, first.cpuMs) > kBudgetMs ||
                               std::min(Median(later), Median(laterCpu)) > kBudgetMs;
-            std::printf("%-28s %7.2f %7.2f %7.2f %7.2f %9.2f  %s\n", row.name, first.ms, first.cpuMs, Median(later),
-                        Median(laterCpu), Median(flush), over ? "OVER" : "ok");
+            std::printf("%-28s %7.2f %7.2f %7.2f %7.2f %9.2f  %s\n", row.name, first.ms, first.cpuMs,
+                        Median(later), Median(laterCpu), Median(flush), over ? "OVER" : "ok");
             if (over) status = 2;
         }
         if (findform(*main)->isVisible()) findform(*main)->reject();
@@ -490,10 +549,14 @@ int main(int argc, char** argv) {
     bool memory = true;
     std::vector<std::string> passOn;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--data") && i + 1 < argc) data = argv[++i];
-        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) passOn.push_back("--runs"), passOn.push_back(argv[i + 1]), runs = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--no-memory")) memory = false, passOn.push_back(argv[i]);
-        else if (std::strncmp(argv[i], "--benchmark_", 12) != 0) {  // scripts/bench hands those to every program
+        if (!std::strcmp(argv[i], "--data") && i + 1 < argc)
+            data = argv[++i];
+        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            passOn.push_back("--runs"), passOn.push_back(argv[i + 1]), runs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--no-memory"))
+            memory = false, passOn.push_back(argv[i]);
+        else if (std::strncmp(argv[i], "--benchmark_", 12) !=
+                 0) {  // scripts/bench hands those to every program
             std::fprintf(stderr, "usage: %s [--data usual|heavy] [--runs N] [--no-memory]\n", argv[0]);
             return 1;
         }

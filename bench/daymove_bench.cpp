@@ -75,7 +75,8 @@ void BM_MonthTotal_RawRead(benchmark::State& state) {
 void BM_MonthTotal(benchmark::State& state) {
     const fs::path dir = Data().data.ledger().dataDir;
     const AccountingPeriod p = PeriodOf(kDay, static_cast<int>(state.range(0)), true);
-    for (auto _ : state) benchmark::DoNotOptimize(PeriodTotal(dir, p.firstDay, p.lastDay, Data().categories, false).total);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PeriodTotal(dir, p.firstDay, p.lastDay, Data().categories, false).total);
 }
 
 // The whole move through the main window (offscreen): save, load, grid refresh, labels.
@@ -120,12 +121,13 @@ int main(int argc, char** argv) {
     });
     const GeneratedLedger& ledger = Data().data.ledger();
     char data[160];
-    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears, ledger.entries,
-                  ledger.files.size(), ledger.bytes / 1e6);
+    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears,
+                  ledger.entries, ledger.files.size(), ledger.bytes / 1e6);
     // The day move's budget is a time (0.5 ms), read off the table; its ratio is shown for reference.
-    return RunBenchmarksWithRatios(argc, argv, data,
-                                   {{"BM_DayMove/0", "BM_DayMove_RawRead/0", "day move, calendar month", 0},
-                                    {"BM_DayMove/25", "BM_DayMove_RawRead/25", "day move, closing day 25", 0},
-                                    {"BM_MonthTotal/0", "BM_MonthTotal_RawRead/0", "month total, calendar month", 3},
-                                    {"BM_MonthTotal/25", "BM_MonthTotal_RawRead/25", "month total, closing day 25", 3}});
+    return RunBenchmarksWithRatios(
+        argc, argv, data,
+        {{"BM_DayMove/0", "BM_DayMove_RawRead/0", "day move, calendar month", 0},
+         {"BM_DayMove/25", "BM_DayMove_RawRead/25", "day move, closing day 25", 0},
+         {"BM_MonthTotal/0", "BM_MonthTotal_RawRead/0", "month total, calendar month", 3},
+         {"BM_MonthTotal/25", "BM_MonthTotal_RawRead/25", "month total, closing day 25", 3}});
 }

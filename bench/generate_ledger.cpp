@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     }
     const GeneratedLedger ledger = GenerateLedger(user / "data", std::atoi(argv[2]), std::atoi(argv[3]));
     if (argc == 5) WriteHomeBankFile(ledger, argv[4]);
-    std::printf("%zu entries in %zu month files, %.1f MB\n", ledger.entries, ledger.files.size(), ledger.bytes / 1e6);
+    std::printf("%zu entries in %zu month files, %.1f MB\n", ledger.entries, ledger.files.size(),
+                ledger.bytes / 1e6);
     return 0;
 }

@@ -74,7 +74,8 @@ void BM_Budget_RawRead(benchmark::State& state) {
     const fs::path dir = Data().data.ledger().dataDir;
     for (auto _ : state) {
         std::size_t bytes = ReadWholeFile(MonthFilePath(dir, p.firstDay)).bytes.size();
-        if (Month(p.lastDay) != Month(p.firstDay)) bytes += ReadWholeFile(MonthFilePath(dir, p.lastDay)).bytes.size();
+        if (Month(p.lastDay) != Month(p.firstDay))
+            bytes += ReadWholeFile(MonthFilePath(dir, p.lastDay)).bytes.size();
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -83,8 +84,8 @@ void BM_BudgetTable(benchmark::State& state) {
     const Fixture& f = Data();
     const BudgetBook book = ReadBudgets(BudgetFilePath(f.user)).book;
     for (auto _ : state) {
-        BudgetTable t = MakeBudgetTable(f.data.ledger().dataDir, kReference, static_cast<int>(state.range(0)), true,
-                                        f.categories, book, kReference);
+        BudgetTable t = MakeBudgetTable(f.data.ledger().dataDir, kReference, static_cast<int>(state.range(0)),
+                                        true, f.categories, book, kReference);
         benchmark::DoNotOptimize(t.rows.data());
     }
 }
@@ -133,7 +134,8 @@ void BM_FixedCostWrite(benchmark::State& state) {
         const DueList due = FindDue(work / "data", list, kToday);
         std::map<int, std::map<Date, std::vector<DayPage::Row>>> months;
         for (const DueEntry& e : due.entries)
-            months[Year(e.date) * 100 + static_cast<int>(Month(e.date))][e.date].push_back(list[e.templateIndex].Row());
+            months[Year(e.date) * 100 + static_cast<int>(Month(e.date))][e.date].push_back(
+                list[e.templateIndex].Row());
         std::vector<DayRows> rows;
         for (const auto& [ym, days] : months)
             for (const auto& [date, r] : days) rows.push_back({date, r});
@@ -187,9 +189,10 @@ int main(int argc, char** argv) {
     });
     const GeneratedLedger& ledger = Data().data.ledger();
     char data[160];
-    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears, ledger.entries,
-                  ledger.files.size(), ledger.bytes / 1e6);
-    return RunBenchmarksWithRatios(argc, argv, data,
-                                   {{"BM_BudgetTable/0", "BM_Budget_RawRead/0", "budget table, calendar month", 0},
-                                    {"BM_BudgetTable/25", "BM_Budget_RawRead/25", "budget table, closing day 25", 0}});
+    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears,
+                  ledger.entries, ledger.files.size(), ledger.bytes / 1e6);
+    return RunBenchmarksWithRatios(
+        argc, argv, data,
+        {{"BM_BudgetTable/0", "BM_Budget_RawRead/0", "budget table, calendar month", 0},
+         {"BM_BudgetTable/25", "BM_Budget_RawRead/25", "budget table, closing day 25", 0}});
 }

@@ -106,6 +106,7 @@ BENCHMARK(BM_FindNext)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunBenchmarksWithRatios(argc, argv, "data: 20 years of generated month files",
-                                   {{"BM_OpenSearch", "BM_RawReadAllMonthFiles", "opening the search, 20 years", 4}});
+    return RunBenchmarksWithRatios(
+        argc, argv, "data: 20 years of generated month files",
+        {{"BM_OpenSearch", "BM_RawReadAllMonthFiles", "opening the search, 20 years", 4}});
 }

@@ -38,7 +38,8 @@ std::vector<fs::path> YearFiles(const fs::path& dataDir, int closingDay) {
     std::vector<fs::path> files;
     for (unsigned m = 1; m <= 12; ++m) {
         bool found = false;
-        for (const fs::path& f : PeriodFiles(dataDir, PeriodNamedBy(kYear, m, closingDay, true, found))) files.push_back(f);
+        for (const fs::path& f : PeriodFiles(dataDir, PeriodNamedBy(kYear, m, closingDay, true, found)))
+            files.push_back(f);
     }
     return files;
 }
@@ -61,7 +62,8 @@ void BM_MonthSummary(benchmark::State& state) {
     const int closingDay = static_cast<int>(state.range(0));
     const Fixture& f = Data();
     for (auto _ : state) {
-        MonthSummary s = CalculateSummary(f.data.ledger().dataDir, kReference, closingDay, true, f.categories);
+        MonthSummary s =
+            CalculateSummary(f.data.ledger().dataDir, kReference, closingDay, true, f.categories);
         benchmark::DoNotOptimize(s.income);
     }
 }
@@ -90,8 +92,8 @@ BENCHMARK(BM_YearAggregation)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     const GeneratedLedger& ledger = Data().data.ledger();
     char data[160];
-    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears, ledger.entries,
-                  ledger.files.size(), ledger.bytes / 1e6);
+    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears,
+                  ledger.entries, ledger.files.size(), ledger.bytes / 1e6);
     return RunBenchmarksWithRatios(
         argc, argv, data,
         {{"BM_MonthSummary/0", "BM_MonthSummary_RawRead/0", "month summary, calendar month", 3},

@@ -16,12 +16,12 @@
 
 #include "core/AtomicFile.h"
 
-#define FUZZ_CHECK(cond)                                                               \
-    do {                                                                               \
-        if (!(cond)) {                                                                 \
+#define FUZZ_CHECK(cond)                                                                      \
+    do {                                                                                      \
+        if (!(cond)) {                                                                        \
             std::fprintf(stderr, "property failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
-            std::abort();                                                              \
-        }                                                                              \
+            std::abort();                                                                     \
+        }                                                                                     \
     } while (0)
 
 // A per-process folder on a memory file system where one exists; removed when the process ends.
@@ -71,13 +71,13 @@ inline bool IsCleanCp932(std::string_view s) {
 class DiscardingDisk {
 public:
     DiscardingDisk() {
-        ActiveFileSysCalls() = FileSysCalls{
-            [](const char*, int, unsigned) { return ::open("/dev/null", O_WRONLY | O_CLOEXEC); },
-            [](int, const void*, unsigned long n) { return static_cast<long>(n); },
-            [](int) { return 0; },
-            [](int fd) { return ::close(fd); },
-            [](const char*, const char*) { return 0; },
-            [](int) { return 0; }};
+        ActiveFileSysCalls() =
+            FileSysCalls{[](const char*, int, unsigned) { return ::open("/dev/null", O_WRONLY | O_CLOEXEC); },
+                         [](int, const void*, unsigned long n) { return static_cast<long>(n); },
+                         [](int) { return 0; },
+                         [](int fd) { return ::close(fd); },
+                         [](const char*, const char*) { return 0; },
+                         [](int) { return 0; }};
     }
     ~DiscardingDisk() { ActiveFileSysCalls() = RealFileSysCalls(); }
 };

@@ -36,8 +36,10 @@ std::optional<Decimal> ModelDecimal(std::string_view t) {
         ++i;
         while (i < n && t[i] >= '0' && t[i] <= '9') {
             any = true;
-            if (digits < 4) frac = frac * 10 + (t[i] - '0');
-            else if (digits == 4) roundUp = t[i] >= '5';
+            if (digits < 4)
+                frac = frac * 10 + (t[i] - '0');
+            else if (digits == 4)
+                roundUp = t[i] >= '5';
             ++digits;
             ++i;
         }
@@ -47,7 +49,8 @@ std::optional<Decimal> ModelDecimal(std::string_view t) {
     __int128 v = whole * 10000 + frac + (roundUp ? 1 : 0);
     if (neg) v = -v;
     Decimal d;
-    if (!big && v >= std::numeric_limits<std::int64_t>::min() && v <= std::numeric_limits<std::int64_t>::max()) {
+    if (!big && v >= std::numeric_limits<std::int64_t>::min() &&
+        v <= std::numeric_limits<std::int64_t>::max()) {
         d.fits = true;
         d.value = static_cast<std::int64_t>(v);
     }
@@ -67,7 +70,8 @@ std::optional<std::int32_t> ModelWhole(std::string_view t) {
         if (v > (static_cast<__int128>(1) << 40)) return std::nullopt;
     }
     if (neg) v = -v;
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
     return static_cast<std::int32_t>(v);
 }
 
@@ -86,16 +90,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(std::fabs(d - fixed) <= 0.00005 + std::fabs(fixed) * 1e-12);
     }
     if (auto m = ModelDecimal(t)) {
-        if (m->fits) FUZZ_CHECK(parsed && *parsed == m->value);
-        else FUZZ_CHECK(!parsed);
+        if (m->fits)
+            FUZZ_CHECK(parsed && *parsed == m->value);
+        else
+            FUZZ_CHECK(!parsed);
     }
 
     std::int32_t v = 12345;
     const bool whole = IsWholeNumber(t, &v);
     const auto model = ModelWhole(t);
     FUZZ_CHECK(whole == model.has_value());
-    if (whole) FUZZ_CHECK(v == *model && WholeNumberOr0(t) == v);
-    else FUZZ_CHECK(v == 12345 && WholeNumberOr0(t) == 0);
+    if (whole)
+        FUZZ_CHECK(v == *model && WholeNumberOr0(t) == v);
+    else
+        FUZZ_CHECK(v == 12345 && WholeNumberOr0(t) == 0);
 
     // Formatting and summing every value the reader can give, including the extremes.
     const Money value = parsed.value_or(std::numeric_limits<Money>::min());

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (auto parts = SplitPack(raw)) {
         FUZZ_CHECK(parts->picture.size() + parts->mask.size() + 904 == size);
-        const QImage slot = ComposeSlotPicture(DecodeIconBmp(parts->picture), DecodeIconBmp(parts->mask), 0xffff00ffu);
+        const QImage slot =
+            ComposeSlotPicture(DecodeIconBmp(parts->picture), DecodeIconBmp(parts->mask), 0xffff00ffu);
         FUZZ_CHECK(slot.isNull() || (slot.width() == 16 && slot.height() == 16));
     }
     const QImage bitmap = DecodeIconBmp(raw);

@@ -46,8 +46,10 @@ TotalResult ModelTotal(const std::vector<std::string>& files, int lo, int hi, bo
             const CategoryKind k = kinds.KindOf(f[1]);
             const Money v = AmountValue(f.size() > 3 ? f[3] : std::string());
             bool ok = true;
-            if (k == CategoryKind::Expense) ok = !__builtin_sub_overflow(res.total, v, &res.total);
-            else if (k == CategoryKind::Income && !expenseOnly) ok = CheckedAdd(res.total, v);
+            if (k == CategoryKind::Expense)
+                ok = !__builtin_sub_overflow(res.total, v, &res.total);
+            else if (k == CategoryKind::Income && !expenseOnly)
+                ok = CheckedAdd(res.total, v);
             if (!ok) {
                 res.overflow = true;
                 return res;
@@ -92,10 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The period balance agrees with one computed from the files' text by hand.
     std::vector<std::string> files{Month(period.firstDay) == 2 ? neighbour : content};
-    if (Month(period.lastDay) != Month(period.firstDay)) files.push_back(Month(period.lastDay) == 4 ? neighbour : content);
+    if (Month(period.lastDay) != Month(period.firstDay))
+        files.push_back(Month(period.lastDay) == 4 ? neighbour : content);
     for (bool expenseOnly : {false, true}) {
-        const TotalResult total = PeriodTotal(dataDir, period.firstDay, period.lastDay, TwoKinds(), expenseOnly);
-        const TotalResult model = ModelTotal(files, YmdNumber(period.firstDay), YmdNumber(period.lastDay), expenseOnly);
+        const TotalResult total =
+            PeriodTotal(dataDir, period.firstDay, period.lastDay, TwoKinds(), expenseOnly);
+        const TotalResult model =
+            ModelTotal(files, YmdNumber(period.firstDay), YmdNumber(period.lastDay), expenseOnly);
         FUZZ_CHECK(!total.error && total.overflow == model.overflow);
         if (!model.overflow) FUZZ_CHECK(total.total == model.total);
     }

@@ -18,7 +18,8 @@ public:
     void CutBuiltins(const QImage& strip);
     // Prepares the slots named in settings (slotCount, slotNames); clears names whose file is missing.
     // Scratch files ~temp.tmp and ~tempM.tmp go to userDir.
-    void LoadSlots(Settings& settings, const std::filesystem::path& pacsDir, const std::filesystem::path& userDir);
+    void LoadSlots(Settings& settings, const std::filesystem::path& pacsDir,
+                   const std::filesystem::path& userDir);
 
     // The picture of a category position: built-in for 0..10, slot p-11 when it holds one; null otherwise.
     const QImage* PictureOf(int position) const;
@@ -28,9 +29,9 @@ public:
 
     // A copy with background-coloured pixels made transparent, for drawing over any colour.
     QImage Transparent(const QImage& picture) const;
-    // The picture of a position made transparent, as the views draw it; null when there is none. Made once per
-    // picture: the views ask at every paint, and a pixmap made anew each time also fills Qt's pixmap cache
-    // (an item view's icon is cached by the pixmap's identity).
+    // The picture of a position made transparent, as the views draw it; null when there is none. Made once
+    // per picture: the views ask at every paint, and a pixmap made anew each time also fills Qt's pixmap
+    // cache (an item view's icon is cached by the pixmap's identity).
     QPixmap DrawnPixmap(int position) const;
 
 private:

@@ -10,8 +10,8 @@ namespace {
 
 // A grid this size is far beyond anything the editor writes; larger sizes are damage, not data.
 constexpr int kMaxDim = 10000;
-// The editor's table is 20 columns by a few dozen rows; a size line asking for more cells than this is damage,
-// and honouring it would only cost memory and time.
+// The editor's table is 20 columns by a few dozen rows; a size line asking for more cells than this is
+// damage, and honouring it would only cost memory and time.
 constexpr long kMaxCells = 65536;
 
 bool ReadInt(std::string_view s, int& v) {
@@ -45,7 +45,8 @@ SettingDatResult ParseSettingDat(std::string_view bytes, const std::string& path
             cols = rows = 0;
         }
     }
-    if (cols <= 0 || rows <= 0 || cols > kMaxDim || rows > kMaxDim || static_cast<long>(cols) * rows > kMaxCells) {
+    if (cols <= 0 || rows <= 0 || cols > kMaxDim || rows > kMaxDim ||
+        static_cast<long>(cols) * rows > kMaxCells) {
         res.status = SettingDatStatus::Corrupt;
         res.error = FileError{path, "contains no data or is corrupt"};
         return res;
@@ -67,14 +68,17 @@ SettingDatResult ParseSettingDat(std::string_view bytes, const std::string& path
         size_t c2 = s.find(',', c1 + 1);
         if (c2 == std::string::npos) continue;
         int c = 0, r = 0;
-        if (!ReadInt(std::string_view(s).substr(0, c1), c) || !ReadInt(std::string_view(s).substr(c1 + 1, c2 - c1 - 1), r))
+        if (!ReadInt(std::string_view(s).substr(0, c1), c) ||
+            !ReadInt(std::string_view(s).substr(c1 + 1, c2 - c1 - 1), r))
             continue;
         if (c < 0 || c >= cols || r < 0 || r >= rows) continue;
         std::string text = s.substr(c2 + 1);
         if (text.find('\x08') != std::string::npos) {
             for (char& ch : text) {
-                if (ch == '\x09') ch = '\r';
-                else if (ch == '\x08') ch = '\n';
+                if (ch == '\x09')
+                    ch = '\r';
+                else if (ch == '\x08')
+                    ch = '\n';
             }
             text = text.substr(0, text.find_first_of("\r\n"));
         }
@@ -119,8 +123,10 @@ std::string SerializeSettingDat(const CellTable& t) {
             std::string text = t.At(c, r);
             if (text.empty()) continue;
             for (char& ch : text) {
-                if (ch == '\r') ch = '\x09';
-                else if (ch == '\n') ch = '\x08';
+                if (ch == '\r')
+                    ch = '\x09';
+                else if (ch == '\n')
+                    ch = '\x08';
             }
             out += std::to_string(c) + "," + std::to_string(r) + "," + text + "\r\n";
         }

@@ -12,8 +12,8 @@
 struct CellTable {
     int cols = 0;
     int rows = 0;
-    std::vector<int> widths;                     // one per column
-    std::vector<std::vector<std::string>> cells; // [row][col], CP932
+    std::vector<int> widths;                      // one per column
+    std::vector<std::vector<std::string>> cells;  // [row][col], CP932
 
     void Resize(int c, int r);
     const std::string& At(int c, int r) const { return cells[r][c]; }

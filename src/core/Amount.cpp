@@ -17,7 +17,10 @@ std::optional<Money> ParseAmount(std::string_view t) {
     while (n > i && IsBlank(t[n - 1])) --n;
     if (i >= n) return std::nullopt;
     bool neg = false;
-    if (t[i] == '+' || t[i] == '-') { neg = t[i] == '-'; ++i; }
+    if (t[i] == '+' || t[i] == '-') {
+        neg = t[i] == '-';
+        ++i;
+    }
     std::string digits;   // significant digits without leading zeros
     long long exp10 = 0;  // value = digits * 10^exp10
     bool any = false;
@@ -39,7 +42,10 @@ std::optional<Money> ParseAmount(std::string_view t) {
     if (i < n && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
         bool eneg = false;
-        if (i < n && (t[i] == '+' || t[i] == '-')) { eneg = t[i] == '-'; ++i; }
+        if (i < n && (t[i] == '+' || t[i] == '-')) {
+            eneg = t[i] == '-';
+            ++i;
+        }
         if (i >= n || t[i] < '0' || t[i] > '9') return std::nullopt;
         long long e = 0;
         while (i < n && t[i] >= '0' && t[i] <= '9') {
@@ -63,7 +69,9 @@ std::optional<Money> ParseAmount(std::string_view t) {
     }
     // Round half away from zero on the first dropped digit.
     long long firstDropped = intLen < 0 ? -1 : intLen;
-    if (firstDropped >= 0 && firstDropped < static_cast<long long>(digits.size()) && digits[firstDropped] >= '5') ++v;
+    if (firstDropped >= 0 && firstDropped < static_cast<long long>(digits.size()) &&
+        digits[firstDropped] >= '5')
+        ++v;
     if (!neg && v > kMax) return std::nullopt;
     if (neg && v > kMax + 1) return std::nullopt;
     return neg ? static_cast<Money>(0 - v) : static_cast<Money>(v);
@@ -83,10 +91,16 @@ std::optional<std::string_view> NumberCore(std::string_view t) {
     size_t k = 0;
     if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
     bool any = false;
-    while (k < t.size() && t[k] >= '0' && t[k] <= '9') { ++k; any = true; }
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9') {
+        ++k;
+        any = true;
+    }
     if (k < t.size() && t[k] == '.') {
         ++k;
-        while (k < t.size() && t[k] >= '0' && t[k] <= '9') { ++k; any = true; }
+        while (k < t.size() && t[k] >= '0' && t[k] <= '9') {
+            ++k;
+            any = true;
+        }
     }
     if (!any) return std::nullopt;
     if (k < t.size() && (t[k] == 'e' || t[k] == 'E')) {
@@ -115,7 +129,10 @@ bool IsWholeNumber(std::string_view text, std::int32_t* value) {
     size_t i = 0, n = text.size();
     if (n == 0) return false;
     bool neg = false;
-    if (text[0] == '+' || text[0] == '-') { neg = text[0] == '-'; ++i; }
+    if (text[0] == '+' || text[0] == '-') {
+        neg = text[0] == '-';
+        ++i;
+    }
     if (i >= n) return false;
     long long v = 0;
     for (; i < n; ++i) {
@@ -124,7 +141,8 @@ bool IsWholeNumber(std::string_view text, std::int32_t* value) {
         if (v > 2147483648LL) return false;
     }
     if (neg) v = -v;
-    if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min()) return false;
+    if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
+        return false;
     if (value) *value = static_cast<std::int32_t>(v);
     return true;
 }
@@ -190,7 +208,7 @@ std::string FormatGrouped2(Money value) {
 
 std::string FormatTotal(Money value) {
     std::string s = "\xC2\xA5" + FormatGrouped2(value);  // ¥
-    if (value < 0) s = "\xE2\x96\xB2 " + s;               // ▲
+    if (value < 0) s = "\xE2\x96\xB2 " + s;              // ▲
     return s;
 }
 
@@ -205,7 +223,8 @@ std::string FormatGrouped0(Money value) {
 std::string PlainAmountText(Money value) {
     const bool negative = value < 0;
     // Two's complement negation in unsigned arithmetic also holds the most negative amount.
-    const std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::uint64_t a =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::string text = (negative ? "-" : "") + std::to_string(a / kMoneyScale);
     if (const std::uint64_t frac = a % kMoneyScale) {
         std::string digits = std::to_string(frac + kMoneyScale).substr(1);

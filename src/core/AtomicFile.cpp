@@ -10,7 +10,9 @@
 
 namespace {
 
-int RealOpen(const char* path, int flags, unsigned mode) { return ::open(path, flags, static_cast<mode_t>(mode)); }
+int RealOpen(const char* path, int flags, unsigned mode) {
+    return ::open(path, flags, static_cast<mode_t>(mode));
+}
 long RealWrite(int fd, const void* buf, unsigned long n) { return ::write(fd, buf, n); }
 int RealFsyncDir(int fd) { return ::fsync(fd); }
 // File content and its size reach the disk; other metadata (times) need not wait.

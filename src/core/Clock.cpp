@@ -17,7 +17,8 @@ std::tm Clock::Now() {
 
 Date Clock::Today() {
     std::tm tm = Now();
-    return MakeDate(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday));
+    return MakeDate(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+                    static_cast<unsigned>(tm.tm_mday));
 }
 
 void Clock::Set(std::function<std::tm()> source) { Source() = std::move(source); }

@@ -7,7 +7,10 @@ namespace {
 bool NeedsQuotes(const std::string& f) {
     for (size_t i = 0; i < f.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(f[i]);
-        if (IsCp932LeadByte(c)) { ++i; continue; }  // a double-byte character never causes quoting
+        if (IsCp932LeadByte(c)) {
+            ++i;
+            continue;
+        }  // a double-byte character never causes quoting
         if (c <= 0x20 || c == '"' || c == ',') return true;
     }
     return false;
@@ -23,7 +26,10 @@ std::string JoinCommaText(const std::vector<std::string>& fields) {
     for (size_t k = 0; k < fields.size(); ++k) {
         if (k) out += ',';
         const std::string& f = fields[k];
-        if (!NeedsQuotes(f)) { out += f; continue; }
+        if (!NeedsQuotes(f)) {
+            out += f;
+            continue;
+        }
         out += '"';
         for (char c : f) {
             if (c == '"') out += '"';
@@ -54,9 +60,18 @@ void SplitCommaText(std::string_view s, std::vector<std::string>& fields) {
             ++i;
             while (i < n) {
                 unsigned char c = static_cast<unsigned char>(s[i]);
-                if (IsCp932LeadByte(c) && i + 1 < n) { f += s[i]; f += s[i + 1]; i += 2; continue; }
+                if (IsCp932LeadByte(c) && i + 1 < n) {
+                    f += s[i];
+                    f += s[i + 1];
+                    i += 2;
+                    continue;
+                }
                 if (c == '"') {
-                    if (i + 1 < n && s[i + 1] == '"') { f += '"'; i += 2; continue; }
+                    if (i + 1 < n && s[i + 1] == '"') {
+                        f += '"';
+                        i += 2;
+                        continue;
+                    }
                     ++i;
                     break;
                 }
@@ -66,7 +81,12 @@ void SplitCommaText(std::string_view s, std::vector<std::string>& fields) {
         } else {
             while (i < n) {
                 unsigned char c = static_cast<unsigned char>(s[i]);
-                if (IsCp932LeadByte(c) && i + 1 < n) { f += s[i]; f += s[i + 1]; i += 2; continue; }
+                if (IsCp932LeadByte(c) && i + 1 < n) {
+                    f += s[i];
+                    f += s[i + 1];
+                    i += 2;
+                    continue;
+                }
                 if (c == ',' || c <= 0x20) break;
                 f += static_cast<char>(c);
                 ++i;

@@ -22,7 +22,10 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
         out.append(buf, sizeof buf - outLeft);
         if (rc == static_cast<size_t>(-1)) {
             if (errno == E2BIG) continue;
-            if (!replaceInvalid) { ok = false; break; }
+            if (!replaceInvalid) {
+                ok = false;
+                break;
+            }
             // Damaged input: show U+FFFD for one byte and go on.
             out.append("\xEF\xBF\xBD");
             ++inp;
@@ -78,7 +81,10 @@ std::string AsciiLower(std::string_view s) {
     std::string out(s);
     for (size_t i = 0; i < out.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(out[i]);
-        if (IsCp932LeadByte(c)) { ++i; continue; }
+        if (IsCp932LeadByte(c)) {
+            ++i;
+            continue;
+        }
         if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
     }
     return out;

@@ -35,7 +35,9 @@ std::string FormatYm(Date d) {
     return b;
 }
 
-int YmdNumber(Date d) { return Year(d) * 10000 + static_cast<int>(Month(d)) * 100 + static_cast<int>(Day(d)); }
+int YmdNumber(Date d) {
+    return Year(d) * 10000 + static_cast<int>(Month(d)) * 100 + static_cast<int>(Day(d));
+}
 
 std::string WeekdayShortJa(Date d) {
     static const char* const kNames[7] = {"日", "月", "火", "水", "木", "金", "土"};

@@ -20,7 +20,10 @@ public:
     void SetCell(int row, int col, std::string text) { rows_[row][col] = std::move(text); }
     void AppendRow() { rows_.emplace_back(); }
     void InsertRow(int before) { rows_.insert(rows_.begin() + before, Row{}); }
-    void RemoveRow(int i) { rows_.erase(rows_.begin() + i); if (rows_.empty()) rows_.emplace_back(); }
+    void RemoveRow(int i) {
+        rows_.erase(rows_.begin() + i);
+        if (rows_.empty()) rows_.emplace_back();
+    }
     const std::vector<Row>& Rows() const { return rows_; }
 
 private:

@@ -65,7 +65,8 @@ std::vector<std::string> MergeDayIntoLines(std::vector<std::string> lines, Date 
     }
     for (const auto& row : page.Rows()) {
         if (row[DayPage::kCategory].empty() || row[DayPage::kAmount].empty()) continue;
-        kept.push_back(JoinCommaText({key, OneLine(row[0]), OneLine(row[1]), OneLine(row[2]), OneLine(row[3])}));
+        kept.push_back(
+            JoinCommaText({key, OneLine(row[0]), OneLine(row[1]), OneLine(row[2]), OneLine(row[3])}));
     }
     return kept;
 }

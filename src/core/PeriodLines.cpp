@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> PeriodFiles(const fs::path& dataDir, const AccountingPeriod& period) {
     std::vector<fs::path> files = {MonthFilePath(dataDir, period.firstDay)};
-    if (FormatYm(period.lastDay) != FormatYm(period.firstDay)) files.push_back(MonthFilePath(dataDir, period.lastDay));
+    if (FormatYm(period.lastDay) != FormatYm(period.firstDay))
+        files.push_back(MonthFilePath(dataDir, period.lastDay));
     return files;
 }
 
@@ -20,7 +21,8 @@ PeriodDates LoaderDates(int closingDay) { return closingDay == 0 ? PeriodDates::
 
 bool IsDatedInPeriod(std::string_view dateField, const AccountingPeriod& period) {
     std::int32_t date = 0;
-    return IsWholeNumber(dateField, &date) && date >= YmdNumber(period.firstDay) && date <= YmdNumber(period.lastDay);
+    return IsWholeNumber(dateField, &date) && date >= YmdNumber(period.firstDay) &&
+           date <= YmdNumber(period.lastDay);
 }
 
 MaybeError ForEachPeriodLine(const fs::path& dataDir, const AccountingPeriod& period, PeriodDates dates,

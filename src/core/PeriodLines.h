@@ -13,7 +13,8 @@
 // total, the summary, the month-by-month sums and the period loader all read a period through here.
 
 // The month file of the period's first day, and that of its last day when it lies in another month.
-std::vector<std::filesystem::path> PeriodFiles(const std::filesystem::path& dataDir, const AccountingPeriod& period);
+std::vector<std::filesystem::path> PeriodFiles(const std::filesystem::path& dataDir,
+                                               const AccountingPeriod& period);
 
 // Which dates count. The totals and the summary take only the lines dated inside the period; the period
 // loader, without a closing day, takes every line of the month's file whatever its date field says.
@@ -27,11 +28,11 @@ bool IsDatedInPeriod(std::string_view dateField, const AccountingPeriod& period)
 // yyyymmdd). A missing file adds nothing. A file that cannot be read stops the reading before any line is
 // given, and its error is returned.
 using PeriodLineFn = std::function<void(std::string_view line, const std::vector<std::string>& fields)>;
-MaybeError ForEachPeriodLine(const std::filesystem::path& dataDir, const AccountingPeriod& period, PeriodDates dates,
-                             const PeriodLineFn& f);
+MaybeError ForEachPeriodLine(const std::filesystem::path& dataDir, const AccountingPeriod& period,
+                             PeriodDates dates, const PeriodLineFn& f);
 
 // The period loader: appends all stored lines of the period (dates as LoaderDates(closingDay) says), unsplit,
 // in day order; sorted ignoring letter case instead when a date field matches no day of the 33-day window.
 // Nothing is appended when a file cannot be read.
-MaybeError LoadPeriodLines(const std::filesystem::path& dataDir, const AccountingPeriod& period, int closingDay,
-                           std::vector<std::string>& out);
+MaybeError LoadPeriodLines(const std::filesystem::path& dataDir, const AccountingPeriod& period,
+                           int closingDay, std::vector<std::string>& out);

@@ -10,9 +10,9 @@ constexpr int kExtSlots = 32;
 
 // The values of ini.ini the program keeps while it runs.
 struct Settings {
-    int closingDay = 0;         // 0 or 1..28
+    int closingDay = 0;  // 0 or 1..28
     bool sime15before = true;
-    int slotCount = 0;          // ExtImg num, written back as read
+    int slotCount = 0;                             // ExtImg num, written back as read
     std::array<std::string, kExtSlots> slotNames;  // CP932 file names in the pacs folder
 };
 

@@ -19,23 +19,25 @@ std::string Label(const char* prefix, const TotalResult& t) {
 
 }  // namespace
 
-TotalResult PeriodTotal(const std::filesystem::path& dataDir, Date first, Date last, const CategoryKinds& kinds,
-                        bool expenseOnly) {
+TotalResult PeriodTotal(const std::filesystem::path& dataDir, Date first, Date last,
+                        const CategoryKinds& kinds, bool expenseOnly) {
     TotalResult res;
-    res.error = ForEachPeriodLine(
-        dataDir, AccountingPeriod{first, last, first}, PeriodDates::InPeriod,
-        [&](std::string_view, const std::vector<std::string>& f) {
-            if (res.overflow || f.size() < 2) return;
-            const std::string_view amount = f.size() > 3 ? std::string_view(f[3]) : std::string_view();
-            if (!Accumulate(res.total, kinds.KindOf(f[1]), amount, expenseOnly)) res.overflow = true;
-        });
+    res.error = ForEachPeriodLine(dataDir, AccountingPeriod{first, last, first}, PeriodDates::InPeriod,
+                                  [&](std::string_view, const std::vector<std::string>& f) {
+                                      if (res.overflow || f.size() < 2) return;
+                                      const std::string_view amount =
+                                          f.size() > 3 ? std::string_view(f[3]) : std::string_view();
+                                      if (!Accumulate(res.total, kinds.KindOf(f[1]), amount, expenseOnly))
+                                          res.overflow = true;
+                                  });
     return res;
 }
 
 TotalResult PageTotal(const DayPage& page, const CategoryKinds& kinds, bool expenseOnly) {
     TotalResult res;
     for (const auto& row : page.Rows()) {
-        if (!Accumulate(res.total, kinds.KindOf(row[DayPage::kCategory]), row[DayPage::kAmount], expenseOnly)) {
+        if (!Accumulate(res.total, kinds.KindOf(row[DayPage::kCategory]), row[DayPage::kAmount],
+                        expenseOnly)) {
             res.overflow = true;
             return res;
         }

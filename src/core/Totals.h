@@ -11,13 +11,13 @@
 
 struct TotalResult {
     Money total = 0;
-    bool overflow = false;   // a sum left the 64-bit range; total is then not meaningful
-    MaybeError error;        // a month file could not be read
+    bool overflow = false;  // a sum left the 64-bit range; total is then not meaningful
+    MaybeError error;       // a month file could not be read
 };
 
 // Balance of the stored entries dated first..last: incomes added (unless expenseOnly), expenses subtracted.
-TotalResult PeriodTotal(const std::filesystem::path& dataDir, Date first, Date last, const CategoryKinds& kinds,
-                        bool expenseOnly);
+TotalResult PeriodTotal(const std::filesystem::path& dataDir, Date first, Date last,
+                        const CategoryKinds& kinds, bool expenseOnly);
 
 // Balance of the page's rows as they stand.
 TotalResult PageTotal(const DayPage& page, const CategoryKinds& kinds, bool expenseOnly);

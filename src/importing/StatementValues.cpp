@@ -210,4 +210,3 @@ std::optional<Money> ReadStatementAmount(std::string_view utf8) {
     if (!v) return std::nullopt;
     return negative ? -*v : *v;
 }
-

@@ -24,4 +24,3 @@ std::optional<Date> ReadStatementDate(std::string_view utf8);
 // An amount with optional thousands separators, "¥"/"￥" before or "円" after, full-width digits, and a minus
 // written "-", "△", "▲" or as parentheses. nullopt when it is no such amount or does not fit.
 std::optional<Money> ReadStatementAmount(std::string_view utf8);
-

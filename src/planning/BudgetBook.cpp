@@ -43,11 +43,11 @@ BudgetRead ReadBudgets(const std::filesystem::path& file) {
 
 std::string BudgetFileBytes(const BudgetBook& book) {
     std::vector<std::string> lines;
-    for (const BudgetBook::Entry& e : book.Entries()) lines.push_back(JoinCommaText({e.category, PlainAmountText(e.amount)}));
+    for (const BudgetBook::Entry& e : book.Entries())
+        lines.push_back(JoinCommaText({e.category, PlainAmountText(e.amount)}));
     return JoinLines(lines);
 }
 
 MaybeError WriteBudgets(const std::filesystem::path& file, const BudgetBook& book) {
     return WriteFileAtomic(file, BudgetFileBytes(book));
 }
-

@@ -9,8 +9,9 @@
 #include "core/Amount.h"
 #include "core/FileError.h"
 
-// Standing monthly budgets by category name (CP932). Names are matched ignoring letter case, like the category
-// list; a budget whose category is no longer listed is kept so that it shows again when the category returns.
+// Standing monthly budgets by category name (CP932). Names are matched ignoring letter case, like the
+// category list; a budget whose category is no longer listed is kept so that it shows again when the category
+// returns.
 class BudgetBook {
 public:
     struct Entry {
@@ -43,4 +44,3 @@ std::filesystem::path BudgetFilePath(const std::filesystem::path& userDir);  // 
 BudgetRead ReadBudgets(const std::filesystem::path& file);
 std::string BudgetFileBytes(const BudgetBook& book);
 MaybeError WriteBudgets(const std::filesystem::path& file, const BudgetBook& book);
-

@@ -4,8 +4,9 @@
 
 #include "reports/MonthSummary.h"
 
-BudgetTable MakeBudgetTable(const std::filesystem::path& dataDir, Date reference, int closingDay, bool sime15before,
-                            const CategoryList& categories, const BudgetBook& budgets, Date today) {
+BudgetTable MakeBudgetTable(const std::filesystem::path& dataDir, Date reference, int closingDay,
+                            bool sime15before, const CategoryList& categories, const BudgetBook& budgets,
+                            Date today) {
     const MonthSummary summary = CalculateSummary(dataDir, reference, closingDay, sime15before, categories);
     BudgetTable out;
     out.period = summary.period;

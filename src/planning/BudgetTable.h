@@ -30,8 +30,9 @@ struct BudgetTable {
 };
 
 // Sums the accounting month containing reference with the month summary's own reading, then sets budgets.
-BudgetTable MakeBudgetTable(const std::filesystem::path& dataDir, Date reference, int closingDay, bool sime15before,
-                            const CategoryList& categories, const BudgetBook& budgets, Date today);
+BudgetTable MakeBudgetTable(const std::filesystem::path& dataDir, Date reference, int closingDay,
+                            bool sime15before, const CategoryList& categories, const BudgetBook& budgets,
+                            Date today);
 // Sets each row's budget from the book again (after an edit in the window).
 void ApplyBudgets(BudgetTable& table, const BudgetBook& budgets);
 

@@ -51,7 +51,8 @@ Date DueDateIn(const FixedCost& cost, int year, unsigned month) {
 std::vector<Date> DueDates(const FixedCost& cost, Date today) {
     std::vector<Date> out;
     int from = MonthIndex(cost.startYear, cost.startMonth);
-    if (cost.doneThrough) from = std::max(from, MonthIndex(Year(*cost.doneThrough), Month(*cost.doneThrough)));
+    if (cost.doneThrough)
+        from = std::max(from, MonthIndex(Year(*cost.doneThrough), Month(*cost.doneThrough)));
     int to = MonthIndex(Year(today), Month(today));
     if (cost.endYear) to = std::min(to, MonthIndex(cost.endYear, cost.endMonth));
     for (int i = from; i <= to; ++i) {
@@ -69,13 +70,16 @@ std::vector<Date> DueDates(const FixedCost& cost, Date today) {
 bool IsValidFixedCost(const FixedCost& c) {
     if (c.category.empty() || !ParseAmount(c.amount)) return false;
     if (c.day < 0 || c.day > 31 || c.yearlyMonth < 0 || c.yearlyMonth > 12) return false;
-    if (c.startYear < kMinYear || c.startYear > kMaxYear || c.startMonth < 1 || c.startMonth > 12) return false;
+    if (c.startYear < kMinYear || c.startYear > kMaxYear || c.startMonth < 1 || c.startMonth > 12)
+        return false;
     if (c.endYear == 0) return true;
     if (c.endYear < kMinYear || c.endYear > kMaxYear || c.endMonth < 1 || c.endMonth > 12) return false;
     return MonthIndex(c.endYear, c.endMonth) >= MonthIndex(c.startYear, c.startMonth);
 }
 
-std::filesystem::path FixedCostFilePath(const std::filesystem::path& userDir) { return userDir / "fixedcost.csv"; }
+std::filesystem::path FixedCostFilePath(const std::filesystem::path& userDir) {
+    return userDir / "fixedcost.csv";
+}
 
 FixedCostRead ReadFixedCosts(const std::filesystem::path& file) {
     FixedCostRead out;

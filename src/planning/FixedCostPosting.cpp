@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 bool DayHoldsCost(const DayPage& day, const FixedCost& cost) {
     const std::optional<Money> amount = ParseAmount(cost.amount);
     for (const DayPage::Row& r : day.Rows()) {
-        if (!SameTextCI(r[DayPage::kCategory], cost.category) || r[DayPage::kDescription] != cost.description) continue;
+        if (!SameTextCI(r[DayPage::kCategory], cost.category) || r[DayPage::kDescription] != cost.description)
+            continue;
         if (ParseAmount(r[DayPage::kAmount]) == amount) return true;
     }
     return false;
@@ -37,7 +38,8 @@ DueList FindDue(const fs::path& dataDir, const std::vector<FixedCost>& list, Dat
             if (r.status == ReadStatus::Failed) return DueList{{}, r.error};
             it = files.emplace(ym, std::move(r.bytes)).first;
         }
-        if (!DayHoldsCost(DayPageFromMonthBytes(it->second, e.date), list[e.templateIndex])) open.push_back(e);
+        if (!DayHoldsCost(DayPageFromMonthBytes(it->second, e.date), list[e.templateIndex]))
+            open.push_back(e);
     }
     out.entries = std::move(open);
     return out;

@@ -28,11 +28,16 @@ std::optional<RgbColor> HSVToRGB(int v, int s, int h) {
     const int rise = v * (255 - s * f / 60) / 255;
     const int fall = v * (255 - s * (60 - f) / 60) / 255;
     switch (h / 60) {
-        case 0: return RgbColor{v, fall, low};
-        case 1: return RgbColor{rise, v, low};
-        case 2: return RgbColor{low, v, fall};
-        case 3: return RgbColor{low, rise, v};
-        case 4: return RgbColor{fall, low, v};
+        case 0:
+            return RgbColor{v, fall, low};
+        case 1:
+            return RgbColor{rise, v, low};
+        case 2:
+            return RgbColor{low, v, fall};
+        case 3:
+            return RgbColor{low, rise, v};
+        case 4:
+            return RgbColor{fall, low, v};
         default:
             // This row truncates 255 - S*f/60 as a whole, one less than "rise" whenever S*f/60 has a
             // fraction: (255*60 - S*f) / 60 truncated toward zero is exactly that.

@@ -21,6 +21,6 @@ public:
 private:
     std::vector<std::string> names_;  // distinct names, in list order
     std::vector<Money> sums_;
-    std::vector<int> slotOf_;         // list position -> index into names_
+    std::vector<int> slotOf_;  // list position -> index into names_
     bool overflow_ = false;
 };

@@ -64,8 +64,8 @@ std::vector<Money> MonthRow(const std::vector<std::string>& periodLines, const C
     return RowFromSums(sums, categories, overflow);
 }
 
-MonthSeriesTable AggregateYear(const std::filesystem::path& dataDir, int year, int closingDay, bool sime15before,
-                               const CategoryList& categories) {
+MonthSeriesTable AggregateYear(const std::filesystem::path& dataDir, int year, int closingDay,
+                               bool sime15before, const CategoryList& categories) {
     MonthSeriesTable table;
     table.year = year;
     for (unsigned m = 1; m <= 12; ++m) {
@@ -75,10 +75,9 @@ MonthSeriesTable AggregateYear(const std::filesystem::path& dataDir, int year, i
 
         // The lines the period loader delivers, in any order (sums do not depend on it).
         CategorySums sums(categories);
-        table.error = ForEachPeriodLine(dataDir, period, LoaderDates(closingDay),
-                                        [&](std::string_view, const std::vector<std::string>& fields) {
-                                            sums.AddLine(fields);
-                                        });
+        table.error = ForEachPeriodLine(
+            dataDir, period, LoaderDates(closingDay),
+            [&](std::string_view, const std::vector<std::string>& fields) { sums.AddLine(fields); });
         if (table.error) return table;
         table.months[m - 1] = RowFromSums(sums, categories, table.overflow);
     }

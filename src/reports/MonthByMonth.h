@@ -21,9 +21,10 @@ constexpr int kSeriesFirstCategory = 2;
 struct MonthSeriesTable {
     int year = 0;
     std::array<std::vector<Money>, 12> months;  // months[m - 1][series]
-    std::vector<int> unnamedMonths;  // months that no accounting period is named after (summed over the last tried)
-    bool overflow = false;           // a sum left the 64-bit range
-    MaybeError error;                // a month file could not be read; the months after it are not summed
+    std::vector<int>
+        unnamedMonths;      // months that no accounting period is named after (summed over the last tried)
+    bool overflow = false;  // a sum left the 64-bit range
+    MaybeError error;       // a month file could not be read; the months after it are not summed
 
     int SeriesCount() const { return months[0].empty() ? 0 : static_cast<int>(months[0].size()); }
     Money Value(int month, int series) const;  // 0 for a series that does not exist
@@ -41,8 +42,8 @@ std::vector<Money> MonthRow(const std::vector<std::string>& periodLines, const C
 
 // Reads and sums the twelve accounting months of year, each as the period loader takes it; stops at the
 // first month file that cannot be read.
-MonthSeriesTable AggregateYear(const std::filesystem::path& dataDir, int year, int closingDay, bool sime15before,
-                               const CategoryList& categories);
+MonthSeriesTable AggregateYear(const std::filesystem::path& dataDir, int year, int closingDay,
+                               bool sime15before, const CategoryList& categories);
 
 // The value-axis maximum for the largest month value: the first of 10000, 50000, 100000, 500000, 1000000,
 // 5000000 that lies strictly above it, else (Trunc(largest * 1.2 / 10000) + 1) * 10000.

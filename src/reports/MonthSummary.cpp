@@ -14,7 +14,8 @@ std::string DateJa(Date d) {
 }
 
 // The summary from the category sums: expenses in list order, then sorted ascending.
-MonthSummary FromSums(const CategorySums& sums, const AccountingPeriod& period, const CategoryList& categories) {
+MonthSummary FromSums(const CategorySums& sums, const AccountingPeriod& period,
+                      const CategoryList& categories) {
     MonthSummary out;
     out.period = period;
     out.overflow = sums.overflow();
@@ -49,10 +50,9 @@ MonthSummary CalculateSummary(const std::filesystem::path& dataDir, Date referen
                               bool sime15before, const CategoryList& categories) {
     const AccountingPeriod period = PeriodOf(reference, closingDay, sime15before);
     CategorySums sums(categories);
-    const MaybeError error = ForEachPeriodLine(dataDir, period, PeriodDates::InPeriod,
-                                               [&](std::string_view, const std::vector<std::string>& fields) {
-                                                   sums.AddLine(fields);
-                                               });
+    const MaybeError error = ForEachPeriodLine(
+        dataDir, period, PeriodDates::InPeriod,
+        [&](std::string_view, const std::vector<std::string>& fields) { sums.AddLine(fields); });
     MonthSummary out = FromSums(sums, period, categories);
     out.error = error;
     return out;
@@ -74,7 +74,8 @@ std::string ShareText(Money amount, Money total) {
     if (total <= 0) return {};
     const std::int64_t tenths = RoundHalfAway(static_cast<__int128>(amount) * 1000, total);
     const bool negative = tenths < 0;
-    const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(tenths) : static_cast<std::uint64_t>(tenths);
+    const std::uint64_t m =
+        negative ? 0 - static_cast<std::uint64_t>(tenths) : static_cast<std::uint64_t>(tenths);
     std::string s = (negative ? "-" : "") + std::to_string(m / 10) + "." + std::to_string(m % 10) + "%";
     return s;
 }

@@ -20,9 +20,9 @@ struct ExpenseItem {
 struct MonthSummary {
     std::vector<ExpenseItem> expenses;  // every expense category, ascending by amount; ties in list order
     Money income = 0;
-    AccountingPeriod period{};          // the month that was summed
-    bool overflow = false;              // a sum left the 64-bit range; the figures are then not meaningful
-    MaybeError error;                   // a month file of the period could not be read; all sums are then 0
+    AccountingPeriod period{};  // the month that was summed
+    bool overflow = false;      // a sum left the 64-bit range; the figures are then not meaningful
+    MaybeError error;           // a month file of the period could not be read; all sums are then 0
 };
 
 // Sums lines of month files over period.firstDay..lastDay. A line counts when its date field is a whole

@@ -7,7 +7,10 @@ __int128 Abs128(__int128 v) { return v < 0 ? -v : v; }
 }  // namespace
 
 std::int64_t RoundHalfEven(__int128 num, __int128 den) {
-    if (den < 0) { num = -num; den = -den; }
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
     __int128 q = num / den;
     __int128 r = num % den;  // same sign as num
     __int128 twice = Abs128(r) * 2;
@@ -16,7 +19,10 @@ std::int64_t RoundHalfEven(__int128 num, __int128 den) {
 }
 
 std::int64_t RoundHalfAway(__int128 num, __int128 den) {
-    if (den < 0) { num = -num; den = -den; }
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
     __int128 q = num / den;
     __int128 r = num % den;
     if (Abs128(r) * 2 >= den) q += num < 0 ? -1 : 1;

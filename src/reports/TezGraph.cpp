@@ -18,12 +18,16 @@ QString FromAscii(const std::string& s) { return QString::fromStdString(s); }
 
 // Lines end one pixel short of their end point, as the chart's geometry was laid out for.
 void HLine(QPainter& p, int x1, int x2, int y) {
-    if (x2 > x1) p.drawLine(x1, y, x2 - 1, y);
-    else if (x2 < x1) p.drawLine(x1, y, x2 + 1, y);
+    if (x2 > x1)
+        p.drawLine(x1, y, x2 - 1, y);
+    else if (x2 < x1)
+        p.drawLine(x1, y, x2 + 1, y);
 }
 void VLine(QPainter& p, int x, int y1, int y2) {
-    if (y2 > y1) p.drawLine(x, y1, x, y2 - 1);
-    else if (y2 < y1) p.drawLine(x, y1, x, y2 + 1);
+    if (y2 > y1)
+        p.drawLine(x, y1, x, y2 - 1);
+    else if (y2 < y1)
+        p.drawLine(x, y1, x, y2 + 1);
 }
 
 // Text with its top-left corner at (x, y) on an opaque background.
@@ -132,8 +136,10 @@ void TezGraph::Draw(QImage& picture) const {
                     p.fillRect(QRect(left + k, barTop + k, BarWidth, bottom - barTop - k), shadow);
                 }
             }
-            if (barTop < bottom) p.fillRect(QRect(left, barTop, BarWidth, bottom - barTop), BarColor);
-            else if (barTop > bottom) p.fillRect(QRect(left, bottom + 1, BarWidth, barTop - bottom), BarColor);
+            if (barTop < bottom)
+                p.fillRect(QRect(left, barTop, BarWidth, bottom - barTop), BarColor);
+            else if (barTop > bottom)
+                p.fillRect(QRect(left, bottom + 1, BarWidth, barTop - bottom), BarColor);
         }
         TextOut(p, centre - TextWidth(Font, label) / 2, bottom + Margin, label, BackColor);
         if (MaxValue <= 0) continue;

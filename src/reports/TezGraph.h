@@ -13,21 +13,22 @@
 // caller sets the members and calls Draw. Texts (Title, UnitCaption, Items) are CP932.
 class TezGraph {
 public:
-    int BarPitch = 40;   // left edge of one bar to the left edge of the next
+    int BarPitch = 40;  // left edge of one bar to the left edge of the next
     int BarWidth = 20;
     QColor BarColor = QColor(255, 0, 0);
     QColor BackColor = QColor(255, 255, 245);
     std::string Title;
     std::string UnitCaption;
-    QFont Font;          // for every text
-    int Margin = 5;      // around texts and at the right edge
-    int AxisX = 64;      // x of the value axis
-    int MaxValue = 100;        // value at the top of the axis
-    int MinValue = 0;          // value written at the foot of the axis
+    QFont Font;                      // for every text
+    int Margin = 5;                  // around texts and at the right edge
+    int AxisX = 64;                  // x of the value axis
+    int MaxValue = 100;              // value at the top of the axis
+    int MinValue = 0;                // value written at the foot of the axis
     std::vector<std::string> Items;  // one bar each: "value,label"
 
-    // Draws the whole chart over the picture. A MaxValue of 0 or less gives no scale: the frame, axis, captions
-    // and labels are drawn, but no bars or value texts. A negative value's bar hangs below the base line.
+    // Draws the whole chart over the picture. A MaxValue of 0 or less gives no scale: the frame, axis,
+    // captions and labels are drawn, but no bars or value texts. A negative value's bar hangs below the base
+    // line.
     void Draw(QImage& picture) const;
 
     // The plot's top and bottom rows for a picture of the given height (they depend on the font).

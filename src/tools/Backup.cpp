@@ -98,7 +98,12 @@ RestorePlaces PlacesOf(const fs::path& userDir) {
     std::error_code ec;
     fs::path data = fs::canonical(userDir / "data", ec);
     if (ec) data = userDir / "data";
-    return {userDir, data, data / kNewFolder, data / kOldFolder, userDir / kNewFolder, userDir / kOldFolder,
+    return {userDir,
+            data,
+            data / kNewFolder,
+            data / kOldFolder,
+            userDir / kNewFolder,
+            userDir / kOldFolder,
             userDir / kJournal};
 }
 
@@ -127,10 +132,14 @@ bool ParseJournal(const std::string& bytes, Journal& j) {
         if (value.empty() || value.find('/') != std::string::npos || value == "." || value == "..") {
             if (key != "stage") return false;
         }
-        if (key == "stage") j.stage = value;
-        else if (key == "data") j.dataNames.push_back(value);
-        else if (key == "root") j.rootNames.push_back(value);
-        else return false;
+        if (key == "stage")
+            j.stage = value;
+        else if (key == "data")
+            j.dataNames.push_back(value);
+        else if (key == "root")
+            j.rootNames.push_back(value);
+        else
+            return false;
     }
     return j.stage == "staging" || j.stage == "swap" || j.stage == "done" || j.stage == "undone";
 }
@@ -191,7 +200,8 @@ bool SwapBack(const RestorePlaces& at, const Journal& j, std::vector<FileError>&
 // Removes the staging folders, then the journal: what a finished or undone restore leaves.
 void CleanUp(const RestorePlaces& at, std::vector<FileError>& failures) {
     for (const fs::path& dir : {at.newData, at.oldData, at.newRoot, at.oldRoot}) RemoveTree(dir);
-    if (::unlink(at.journal.c_str()) != 0 && errno != ENOENT) failures.push_back(MakeFileError(at.journal.string(), errno));
+    if (::unlink(at.journal.c_str()) != 0 && errno != ENOENT)
+        failures.push_back(MakeFileError(at.journal.string(), errno));
     if (MaybeError e = SyncFolder(at.user)) failures.push_back(*e);
 }
 
@@ -317,7 +327,8 @@ RestoreReport RestoreBackup(const fs::path& backupDir, const fs::path& userDir) 
     }
     if (report.failures.empty()) {
         for (const std::string& n : j.dataNames)
-            if (MaybeError e = CopyFileAtomic(backupDir / "data" / n, at.newData / n)) report.failures.push_back(*e);
+            if (MaybeError e = CopyFileAtomic(backupDir / "data" / n, at.newData / n))
+                report.failures.push_back(*e);
         for (const std::string& n : j.rootNames)
             if (MaybeError e = CopyFileAtomic(backupDir / n, at.newRoot / n)) report.failures.push_back(*e);
     }

@@ -14,7 +14,8 @@
 // The files of the user folder's root that a backup holds. Every backup has the first two; the others are
 // copied when present, and a restore brings each back only when the backup has it.
 inline constexpr std::array<const char*, 2> kRequiredUserFiles = {"ini.ini", "setting.dat"};
-inline constexpr std::array<const char*, 3> kOptionalUserFiles = {"budget.csv", "fixedcost.csv", "importmap.csv"};
+inline constexpr std::array<const char*, 3> kOptionalUserFiles = {"budget.csv", "fixedcost.csv",
+                                                                  "importmap.csv"};
 
 // "ミモザ出納帳2 バックアップデータ yyyymmdd_hhnnss" (UTF-8, the file system's encoding).
 std::string BackupFolderName(const std::tm& now);
@@ -37,11 +38,11 @@ BackupReport MakeBackup(const std::filesystem::path& userDir, const std::filesys
 bool IsRestorableBackup(const std::filesystem::path& backupDir, const std::filesystem::path& userDir);
 
 enum class RestoreStatus {
-    Restored,         // the data folder holds exactly the backup's month files; the stored files replaced
-    NotABackup,       // the checks failed; nothing was touched
-    Unchanged,        // a copy or move failed; the current data is as it was
-    Unfinished,       // a failure that could not be undone now; the journal stays and the next start finishes
-                      // it: undone, or completed when every file was already in place
+    Restored,    // the data folder holds exactly the backup's month files; the stored files replaced
+    NotABackup,  // the checks failed; nothing was touched
+    Unchanged,   // a copy or move failed; the current data is as it was
+    Unfinished,  // a failure that could not be undone now; the journal stays and the next start finishes
+                 // it: undone, or completed when every file was already in place
 };
 
 struct RestoreReport {

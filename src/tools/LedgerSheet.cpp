@@ -11,7 +11,9 @@ namespace {
 std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
 
 // A sum that left the 64-bit range shows as the day and month totals show it, never as a wrapped figure.
-std::string TotalText(Money total, bool overflow) { return overflow ? std::string("---") : FormatGrouped0(total); }
+std::string TotalText(Money total, bool overflow) {
+    return overflow ? std::string("---") : FormatGrouped0(total);
+}
 
 }  // namespace
 
@@ -30,7 +32,8 @@ std::string LedgerTitle(Date namingDate) {
     return title;
 }
 
-LedgerSheet BuildLedgerSheet(const std::vector<std::string>& lines, const CategoryKinds& kinds, Date namingDate) {
+LedgerSheet BuildLedgerSheet(const std::vector<std::string>& lines, const CategoryKinds& kinds,
+                             Date namingDate) {
     LedgerSheet sheet;
     sheet.title = LedgerTitle(namingDate);
     sheet.rows.reserve(lines.size() + 2);

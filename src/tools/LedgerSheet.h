@@ -32,4 +32,5 @@ std::string LedgerTitle(Date namingDate);
 // Fills the sheet from the period's stored lines (unsplit, in day order). A line whose category has no kind
 // becomes a row holding only "費目リストにない項目です" in the memo column and adds to no total. Amounts are
 // shown "#,##0"; the totals are exact fixed-point sums.
-LedgerSheet BuildLedgerSheet(const std::vector<std::string>& lines, const CategoryKinds& kinds, Date namingDate);
+LedgerSheet BuildLedgerSheet(const std::vector<std::string>& lines, const CategoryKinds& kinds,
+                             Date namingDate);

@@ -202,8 +202,9 @@ CsvListing ListCsvFiles(const fs::path& dir) {
         if (!e.is_regular_file(fe)) continue;
         if (HasCsvExtension(e.path().filename().string())) out.files.push_back(e.path());
     }
-    std::sort(out.files.begin(), out.files.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+    std::sort(out.files.begin(), out.files.end(), [](const fs::path& a, const fs::path& b) {
+        return a.filename().string() < b.filename().string();
+    });
     return out;
 }
 
@@ -229,7 +230,8 @@ bool IndexLineLess(std::string_view a, std::string_view b) {
         std::memcpy(&wb, b.data() + j, 8);
         if (wa != wb) {
             const std::uint64_t d = wa ^ wb;
-            const int bit = std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
+            const int bit =
+                std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
             j += static_cast<std::size_t>(bit) / 8;
             break;
         }
@@ -366,7 +368,8 @@ std::vector<FileError> SearchSession::Open(const fs::path& dataDir, const fs::pa
     return errors;
 }
 
-SearchSession::Outcome SearchSession::FindNext(std::string_view text, const std::function<bool(Date)>& moveTo) {
+SearchSession::Outcome SearchSession::FindNext(std::string_view text,
+                                               const std::function<bool(Date)>& moveTo) {
     if (text != lastText_) next_ = 0;
     lastText_.assign(text);
 

@@ -48,11 +48,14 @@ class SearchIndex {
 public:
     // Builds the index from dataDir, writes it to indexFile (a scratch file), reads it back and sorts it.
     // Returns the month files that could not be read; the index holds the rest.
-    std::vector<FileError> Build(const std::filesystem::path& dataDir, const std::filesystem::path& indexFile);
+    std::vector<FileError> Build(const std::filesystem::path& dataDir,
+                                 const std::filesystem::path& indexFile);
     void Release();
 
     std::size_t Size() const { return spans_.size(); }
-    std::string_view Line(std::size_t i) const { return {bytes_.data() + spans_[i].offset, spans_[i].length}; }
+    std::string_view Line(std::size_t i) const {
+        return {bytes_.data() + spans_[i].offset, spans_[i].length};
+    }
     // Position of the first line at or after from that holds text; npos when none.
     std::size_t FindFrom(std::size_t from, std::string_view text) const;
 

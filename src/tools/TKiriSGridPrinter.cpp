@@ -20,11 +20,12 @@ int Round(long double v) {
     return static_cast<int>(r);
 }
 
-// Cuts a run of rows (or columns) into pages. A page takes items while the fixed part and its items stay below
-// the usable length; an exact fit closes the page after the item; an item that would overrun starts the next
-// page, unless it is alone on its page: then it keeps the page to itself and runs past the margin.
+// Cuts a run of rows (or columns) into pages. A page takes items while the fixed part and its items stay
+// below the usable length; an exact fit closes the page after the item; an item that would overrun starts the
+// next page, unless it is alone on its page: then it keeps the page to itself and runs past the margin.
 // Returns the first item of each page; the first page starts at `first`.
-std::vector<int> CutIntoPages(const std::vector<long long>& sizes, int first, long long fixedSize, long long usable) {
+std::vector<int> CutIntoPages(const std::vector<long long>& sizes, int first, long long fixedSize,
+                              long long usable) {
     std::vector<int> starts{first};
     const int count = static_cast<int>(sizes.size());
     int currentStart = first;
@@ -85,9 +86,9 @@ bool TKiriSGridPrinter::LayoutPages() {
     if (printerDpiX_ <= 0 || printerDpiY_ <= 0) return false;
     ratioX_ = static_cast<long double>(printerDpiX_) / g.screenDpiX;
     ratioY_ = static_cast<long double>(printerDpiY_) / g.screenDpiY;
-    marginPx_ = QMargins(Round(leftMargin_ / kMmPerInch * printerDpiX_), Round(topMargin_ / kMmPerInch * printerDpiY_),
-                         Round(rightMargin_ / kMmPerInch * printerDpiX_),
-                         Round(bottomMargin_ / kMmPerInch * printerDpiY_));
+    marginPx_ = QMargins(
+        Round(leftMargin_ / kMmPerInch * printerDpiX_), Round(topMargin_ / kMmPerInch * printerDpiY_),
+        Round(rightMargin_ / kMmPerInch * printerDpiX_), Round(bottomMargin_ / kMmPerInch * printerDpiY_));
     pageWidth_ = printer_->width();
     pageHeight_ = printer_->height();
     usableWidth_ = pageWidth_ - marginPx_.left() - marginPx_.right();
@@ -114,9 +115,13 @@ bool TKiriSGridPrinter::LayoutPages() {
     return true;
 }
 
-int TKiriSGridPrinter::MmToPixelsX(double mm) const { return Round(mm / kMmPerInch * printerDpiX_ * scaleX_); }
+int TKiriSGridPrinter::MmToPixelsX(double mm) const {
+    return Round(mm / kMmPerInch * printerDpiX_ * scaleX_);
+}
 
-int TKiriSGridPrinter::MmToPixelsY(double mm) const { return Round(mm / kMmPerInch * printerDpiY_ * scaleY_); }
+int TKiriSGridPrinter::MmToPixelsY(double mm) const {
+    return Round(mm / kMmPerInch * printerDpiY_ * scaleY_);
+}
 
 int TKiriSGridPrinter::ScreenToDeviceX(double px) const { return Round(px * ratioX_ * scaleX_); }
 
@@ -131,7 +136,8 @@ void TKiriSGridPrinter::PrepareSurface() {
         if (font.pointSizeF() > 0)
             font.setPointSize(std::max(1, Round(font.pointSizeF() * screenRatioY_ / 1000.0L)));
         else if (font.pixelSize() > 0)
-            font.setPixelSize(std::max(1, Round(font.pixelSize() * static_cast<long double>(screenRatioY_) / 1000)));
+            font.setPixelSize(
+                std::max(1, Round(font.pixelSize() * static_cast<long double>(screenRatioY_) / 1000)));
     }
     p.setFont(font);
 }
@@ -187,7 +193,8 @@ void TKiriSGridPrinter::DrawCell(int col, int row, double& x, double y, double h
     if (!OnDrawCell) {
         p.save();
         p.setClipRect(rect, Qt::IntersectClip);
-        p.drawText(QRect(left + textLeft_, top + textTop_, std::max(rect.width(), 1) * 4, std::max(rect.height(), 1) * 4),
+        p.drawText(QRect(left + textLeft_, top + textTop_, std::max(rect.width(), 1) * 4,
+                         std::max(rect.height(), 1) * 4),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, grid_->Cell(col, row));
         p.restore();
     }

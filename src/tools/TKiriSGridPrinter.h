@@ -30,7 +30,9 @@ struct PrintGrid {
     // New columns get width 64 and new rows height 24; texts inside the kept area stay.
     void Resize(int cols, int rows);
     const QString& Cell(int col, int row) const { return cells[static_cast<size_t>(row) * colCount + col]; }
-    void SetCell(int col, int row, const QString& text) { cells[static_cast<size_t>(row) * colCount + col] = text; }
+    void SetCell(int col, int row, const QString& text) {
+        cells[static_cast<size_t>(row) * colCount + col] = text;
+    }
     // Negative sizes read as 0.
     int ColWidth(int col) const { return colWidths[col] > 0 ? colWidths[col] : 0; }
     int RowHeight(int row) const { return rowHeights[row] > 0 ? rowHeights[row] : 0; }

@@ -9,7 +9,8 @@
 void SetUpApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("mimosa-ledger"));
     // No display name: Qt would append it to every window and message caption the desktop shows. The
-    // taskbar text "ミモザ出納帳 2" comes from the desktop entry, whose id the window system matches the window by.
+    // taskbar text "ミモザ出納帳 2" comes from the desktop entry, whose id the window system matches the
+    // window by.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.mimosa_ledger"));
 
     auto* qtJa = new QTranslator(&app);

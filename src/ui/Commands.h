@@ -32,8 +32,8 @@ bool FinishRestoreAtStart(Tmainform& main);
 void RunBudget(Tmainform& main);
 // The fixed-cost templates; the due entries are looked at again when the window closes.
 void RunFixedCosts(Tmainform& main);
-// Lists the fixed costs that are due and not yet in the ledger and posts those the user confirms. Nothing due:
-// no window.
+// Lists the fixed costs that are due and not yet in the ledger and posts those the user confirms. Nothing
+// due: no window.
 void RunFixedCostCheck(Tmainform& main);
 
 // Reads a bank or card statement, lets the user map and review it, and stores the chosen lines.

@@ -11,7 +11,10 @@ const char* const kHeadings[4] = {"費目", "摘要", "金額", "メモ"};
 }
 
 DayPageModel::DayPageModel(const CategoryList& categories, const CategoryPictures& pictures, QObject* parent)
-    : QAbstractTableModel(parent), categories_(categories), categoryPictures_(pictures), rowPictures_(1, -1) {}
+    : QAbstractTableModel(parent),
+      categories_(categories),
+      categoryPictures_(pictures),
+      rowPictures_(1, -1) {}
 
 void DayPageModel::Reset(DayPage page) {
     beginResetModel();
@@ -56,9 +59,12 @@ void DayPageModel::SetCellText(int row, int col, std::string text) {
 void DayPageModel::ShowCategoryPicture(int row) {
     const int p = categories_.IndexOf(page_.Cell(row, DayPage::kCategory));
     int& pic = rowPictures_[static_cast<size_t>(row)];
-    if (p < 0) pic = -1;  // a name no longer in the list loses its picture
-    else if (p < kBuiltinPictures) pic = p;
-    else pic = categoryPictures_.PictureOf(p) ? p : -1;
+    if (p < 0)
+        pic = -1;  // a name no longer in the list loses its picture
+    else if (p < kBuiltinPictures)
+        pic = p;
+    else
+        pic = categoryPictures_.PictureOf(p) ? p : -1;
     emit dataChanged(index(row, 0), index(row, 3));
 }
 
@@ -80,7 +86,9 @@ void DayPageModel::RefreshAll() {
     if (page_.RowCount() > 0) emit dataChanged(index(0, 0), index(page_.RowCount() - 1, 3));
 }
 
-int DayPageModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : page_.RowCount(); }
+int DayPageModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : page_.RowCount();
+}
 int DayPageModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
 
 QVariant DayPageModel::data(const QModelIndex& index, int role) const {
@@ -97,7 +105,8 @@ QVariant DayPageModel::data(const QModelIndex& index, int role) const {
         case Qt::ForegroundRole:
             return IsIncomeRow(r) ? QColor(Qt::white) : QColor(Qt::black);
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::AlignVCenter | (c == DayPage::kAmount ? Qt::AlignRight : Qt::AlignLeft));
+            return QVariant::fromValue(Qt::AlignVCenter |
+                                       (c == DayPage::kAmount ? Qt::AlignRight : Qt::AlignLeft));
         case Qt::DecorationRole: {
             if (c != DayPage::kCategory) return {};
             const int p = rowPictures_[static_cast<size_t>(r)];
@@ -127,7 +136,8 @@ bool DayPageModel::setData(const QModelIndex& index, const QVariant& value, int 
     // Unchanged text is compared as shown, so a stored cell that is not valid CP932 can be left as it is.
     if (text == FromCp932(page_.Cell(index.row(), index.column()))) return true;
     const int row = index.row(), col = index.column();
-    if (auto bytes = ToCp932(text); bytes && *bytes == page_.Cell(row, col)) return true;  // unchanged: nothing happens
+    if (auto bytes = ToCp932(text); bytes && *bytes == page_.Cell(row, col))
+        return true;  // unchanged: nothing happens
     const std::optional<std::string> bytes = ToCp932(col == DayPage::kMemo ? WithoutLineBreaks(text) : text);
     if (!bytes) {
         emit editRefused(row, col, Refusal::Unencodable);

@@ -50,7 +50,8 @@ void DayPageHeader::paintSection(QPainter* p, const QRect& rect, int logicalInde
     }
 }
 
-DayPageDelegate::DayPageDelegate(DayPageModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+DayPageDelegate::DayPageDelegate(DayPageModel* model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model) {}
 
 void DayPageDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const {
     const QRect r = opt.rect;
@@ -75,13 +76,16 @@ void DayPageDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const 
     p->setFont(opt.font);
     const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
     const QRect tr(textLeft, r.top(), r.right() - 3 - textLeft, r.height());
-    p->drawText(tr, int(align), opt.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, tr.width()));
+    p->drawText(tr, int(align),
+                opt.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, tr.width()));
     p->setPen(kBorder);
     if (index.column() < 3) p->drawLine(r.right() - 1 + 1, r.top(), r.right() - 1 + 1, r.bottom());
-    if (index.row() == index.model()->rowCount() - 1) p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    if (index.row() == index.model()->rowCount() - 1)
+        p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
 }
 
-QWidget* DayPageDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* DayPageDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                       const QModelIndex& index) const {
     QWidget* ed = nullptr;
     if (index.column() == 0 || index.column() == 1) {
         // Pick lists only: nothing can be typed.
@@ -148,7 +152,8 @@ void DayPageDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     }
 }
 
-void DayPageDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void DayPageDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                   const QModelIndex& index) const {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->count() == 0 || combo->currentIndex() < 0) return;  // an empty pick list sets nothing
         if (combo->currentIndex() == combo->property("cellEntry").toInt()) return;
@@ -158,7 +163,8 @@ void DayPageDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
     }
 }
 
-void DayPageDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& opt, const QModelIndex&) const {
+void DayPageDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& opt,
+                                           const QModelIndex&) const {
     editor->setGeometry(opt.rect.adjusted(0, 0, -1, -1));
 }
 
@@ -193,16 +199,20 @@ DayPageView::DayPageView(DayPageModel* model, QWidget* parent)
             [this](int row, int col) { ReopenAfterClose(model_->index(row, col)); });
 }
 
-bool DayPageView::IsEditing() const { return state() == QAbstractItemView::EditingState && delegate_->currentEditor(); }
+bool DayPageView::IsEditing() const {
+    return state() == QAbstractItemView::EditingState && delegate_->currentEditor();
+}
 
 QWidget* DayPageView::CurrentEditor() const { return delegate_->currentEditor(); }
 
 QModelIndex DayPageView::TargetCell() const {
     QModelIndex best;
     for (const QModelIndex& i : selectionModel()->selectedIndexes()) {
-        if (!best.isValid() || i.row() > best.row() || (i.row() == best.row() && i.column() > best.column())) best = i;
+        if (!best.isValid() || i.row() > best.row() || (i.row() == best.row() && i.column() > best.column()))
+            best = i;
     }
-    if (!best.isValid() && currentIndex().isValid() && selectionModel()->isSelected(currentIndex())) best = currentIndex();
+    if (!best.isValid() && currentIndex().isValid() && selectionModel()->isSelected(currentIndex()))
+        best = currentIndex();
     return best;
 }
 

@@ -26,10 +26,12 @@ class DayPageDelegate : public QStyledItemDelegate {
 public:
     DayPageDelegate(DayPageModel* model, QObject* parent);
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt,
+                          const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& opt,
+                              const QModelIndex& index) const override;
     QWidget* currentEditor() const { return editor_; }
 
 protected:

@@ -17,11 +17,20 @@ public:
                                         QMessageBox::StandardButtons buttons, Icon icon) override {
         QMessageBox::Icon qi = QMessageBox::NoIcon;
         switch (icon) {
-            case Icon::Information: qi = QMessageBox::Information; break;
-            case Icon::Warning: qi = QMessageBox::Warning; break;
-            case Icon::Error: qi = QMessageBox::Critical; break;
-            case Icon::Question: qi = QMessageBox::Question; break;
-            case Icon::None: break;
+            case Icon::Information:
+                qi = QMessageBox::Information;
+                break;
+            case Icon::Warning:
+                qi = QMessageBox::Warning;
+                break;
+            case Icon::Error:
+                qi = QMessageBox::Critical;
+                break;
+            case Icon::Question:
+                qi = QMessageBox::Question;
+                break;
+            case Icon::None:
+                break;
         }
         QMessageBox box(qi, caption, text, buttons, parent);
         return static_cast<QMessageBox::StandardButton>(box.exec());

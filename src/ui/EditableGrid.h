@@ -43,7 +43,8 @@ protected:
             StepNext();
             return;
         }
-        if (e->key() == Qt::Key_Insert && !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
+        if (e->key() == Qt::Key_Insert &&
+            !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
             InsertRow();
             return;
         }

@@ -19,7 +19,8 @@ FolderChooser::FolderChooser(QWidget* parent, const QString& caption, const QStr
     setFileMode(QFileDialog::Directory);
     setAcceptMode(QFileDialog::AcceptOpen);
     // Qt disables the accept button while the typed folder does not exist; this chooser takes such a name.
-    if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) acceptButton_ = box->button(QDialogButtonBox::Open);
+    if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+        acceptButton_ = box->button(QDialogButtonBox::Open);
     nameEdit_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (acceptButton_ && nameEdit_) acceptButton_->installEventFilter(this);
 }
@@ -39,8 +40,9 @@ QString FolderChooser::ChosenFolder() const {
 void FolderChooser::accept() {
     const QString folder = ChosenFolder();
     if (!folder.isEmpty() && !QFileInfo::exists(folder)) {
-        if (!AppDialogs().AskYesNo(this, Dialogs::kConfirm,
-                                   QStringLiteral("フォルダ \"%1\" はありません。作成しますか？").arg(folder)))
+        if (!AppDialogs().AskYesNo(
+                this, Dialogs::kConfirm,
+                QStringLiteral("フォルダ \"%1\" はありません。作成しますか？").arg(folder)))
             return;
         if (auto err = EnsureFolder(QFile::encodeName(folder).toStdString())) {
             AppDialogs().FileFailure(this, *err);

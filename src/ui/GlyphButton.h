@@ -12,8 +12,14 @@ public:
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { hover_ = true; update(); }
-    void leaveEvent(QEvent*) override { hover_ = false; update(); }
+    void enterEvent(QEnterEvent*) override {
+        hover_ = true;
+        update();
+    }
+    void leaveEvent(QEvent*) override {
+        hover_ = false;
+        update();
+    }
 
 private:
     QImage image_;

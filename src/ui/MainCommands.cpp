@@ -98,17 +98,19 @@ void RunBackup(Tmainform& main) {
 
     BackupReport report = MakeBackup(main.folders().user, QFile::encodeName(chosen).toStdString(), now);
     if (!report.folderCreated) {
-        AppDialogs().Warn(&main,
-                          QStringLiteral("この場所には保存できません。別の場所を指定してください。"));
+        AppDialogs().Warn(&main, QStringLiteral("この場所には保存できません。別の場所を指定してください。"));
         return;
     }
     failures.insert(failures.end(), report.failures.begin(), report.failures.end());
     if (!failures.empty()) {
         // An incomplete copy is never reported as a backup, and never left under a backup's name.
-        AppDialogs().Warn(&main,
-                          QStringLiteral("\"") + PathText(report.target) +
-                              QStringLiteral("\" フォルダにバックアップを作成できませんでした。次のファイルをコピーできませんでした。") +
-                              FileErrorLines(failures));
+        AppDialogs().Warn(
+            &main,
+            QStringLiteral("\"") + PathText(report.target) +
+                QStringLiteral(
+                    "\" "
+                    "フォルダにバックアップを作成できませんでした。次のファイルをコピーできませんでした。") +
+                FileErrorLines(failures));
         return;
     }
     AppDialogs().Tell(&main, Dialogs::kAppTitle,
@@ -120,9 +122,11 @@ void RunBackup(Tmainform& main) {
 void RunRestore(Tmainform& main) {
     const QString chosen = AppDialogs().ExistingFolder(&main, kChooserCaption, DocumentsFolder());
     if (chosen.isEmpty()) return;
-    if (!AppDialogs().Confirm(&main,
-                                  QStringLiteral("バックアップデータを読み込みます。現在のデータはすべて上書きされますがよろしいですか？\r"
-                                                 "読み込み後はソフトの再起動が必要です"))) {
+    if (!AppDialogs().Confirm(
+            &main,
+            QStringLiteral(
+                "バックアップデータを読み込みます。現在のデータはすべて上書きされますがよろしいですか？\r"
+                "読み込み後はソフトの再起動が必要です"))) {
         return;
     }
     RestoreReport report = RestoreBackup(QFile::encodeName(chosen).toStdString(), main.folders().user);
@@ -131,25 +135,29 @@ void RunRestore(Tmainform& main) {
             AppDialogs().Warn(&main, QStringLiteral("データが存在しません"));
             return;
         case RestoreStatus::Unchanged:
-            AppDialogs().Warn(&main,
-                              QStringLiteral("バックアップデータを読み込めませんでした。現在のデータは変更されていません。") +
-                                  FileErrorLines(report.failures));
+            AppDialogs().Warn(
+                &main, QStringLiteral(
+                           "バックアップデータを読み込めませんでした。現在のデータは変更されていません。") +
+                           FileErrorLines(report.failures));
             return;
         case RestoreStatus::Unfinished:
-            AppDialogs().Error(&main,
-                              QStringLiteral("バックアップデータの読み込みが途中で失敗し、ここでは元に戻せませんでした。"
-                                             "次の起動時に、読み込み前のデータに戻すか読み込みを完了します。") +
-                                  FileErrorLines(report.failures));
+            AppDialogs().Error(
+                &main,
+                QStringLiteral("バックアップデータの読み込みが途中で失敗し、ここでは元に戻せませんでした。"
+                               "次の起動時に、読み込み前のデータに戻すか読み込みを完了します。") +
+                    FileErrorLines(report.failures));
             // The files on disk no longer match the window's state: end without writing over them.
             main.EndWithoutClosing();
             return;
         case RestoreStatus::Restored:
             if (!report.failures.empty()) {
-                AppDialogs().Warn(&main,
-                                  QStringLiteral("データは読み込みましたが、ディスクへの書き込みを確認できませんでした。") +
-                                      FileErrorLines(report.failures));
+                AppDialogs().Warn(
+                    &main,
+                    QStringLiteral("データは読み込みましたが、ディスクへの書き込みを確認できませんでした。") +
+                        FileErrorLines(report.failures));
             }
-            AppDialogs().Tell(&main, Dialogs::kAppTitle, QStringLiteral("データ読み込み完了。ソフトを再起動してください。"),
+            AppDialogs().Tell(&main, Dialogs::kAppTitle,
+                              QStringLiteral("データ読み込み完了。ソフトを再起動してください。"),
                               Dialogs::Icon::Information);
             main.EndWithoutClosing();
             return;
@@ -162,35 +170,36 @@ bool FinishRestoreAtStart(Tmainform& main) {
         case InterruptedRestore::None:
             return true;
         case InterruptedRestore::Completed:
-            AppDialogs().Tell(&main, Dialogs::kAppTitle,
-                              QStringLiteral("前回のバックアップデータの読み込みは途中で終了していましたが、"
-                                             "最後まで完了しました。データはバックアップの内容になっています。") +
-                                  FileErrorLines(r.failures),
-                              Dialogs::Icon::Information);
+            AppDialogs().Tell(
+                &main, Dialogs::kAppTitle,
+                QStringLiteral("前回のバックアップデータの読み込みは途中で終了していましたが、"
+                               "最後まで完了しました。データはバックアップの内容になっています。") +
+                    FileErrorLines(r.failures),
+                Dialogs::Icon::Information);
             return true;
         case InterruptedRestore::Undone:
-            AppDialogs().Tell(&main, Dialogs::kAppTitle,
-                              QStringLiteral("前回のバックアップデータの読み込みは途中で終了していたため、取り消しました。"
-                                             "データは読み込み前のままです。") +
-                                  FileErrorLines(r.failures),
-                              Dialogs::Icon::Information);
+            AppDialogs().Tell(
+                &main, Dialogs::kAppTitle,
+                QStringLiteral("前回のバックアップデータの読み込みは途中で終了していたため、取り消しました。"
+                               "データは読み込み前のままです。") +
+                    FileErrorLines(r.failures),
+                Dialogs::Icon::Information);
             return true;
         case InterruptedRestore::Failed:
             break;
     }
     AppDialogs().Error(&main,
-                      QStringLiteral("前回途中で終了したバックアップデータの読み込みを元に戻せませんでした。"
-                                     "データが混ざらないよう、ソフトを終了します。") +
-                          FileErrorLines(r.failures));
+                       QStringLiteral("前回途中で終了したバックアップデータの読み込みを元に戻せませんでした。"
+                                      "データが混ざらないよう、ソフトを終了します。") +
+                           FileErrorLines(r.failures));
     return false;
 }
 
-std::optional<Date> RunCalendar(Tmainform& main) {
-    return main.calendarWindow()->Execute(main.shownDate());
-}
+std::optional<Date> RunCalendar(Tmainform& main) { return main.calendarWindow()->Execute(main.shownDate()); }
 
 bool RunCategoryEditor(Tmainform& main) {
-    return main.categoryEditor()->Execute(main.folders().user / "setting.dat", main.categories(), main.pictures(), main.settings());
+    return main.categoryEditor()->Execute(main.folders().user / "setting.dat", main.categories(),
+                                          main.pictures(), main.settings());
 }
 
 namespace {
@@ -206,24 +215,29 @@ void ExportShownMonth(Tmainform& main) {
         return;
     }
 
-    const QString startPath = QFile::decodeName((main.folders().user / ExportFileName(period)).string().c_str());
+    const QString startPath =
+        QFile::decodeName((main.folders().user / ExportFileName(period)).string().c_str());
     Tsaveform* form = main.exportOptions();
     form->SetMessage(FromUtf8(ExportMessage(period)));
     const int mode = form->Execute();
     if (mode < 1 || mode > 3) return;
 
-    const std::vector<std::string> rows = ConvertExportRows(lines, static_cast<ExportMode>(mode), main.categories());
+    const std::vector<std::string> rows =
+        ConvertExportRows(lines, static_cast<ExportMode>(mode), main.categories());
     const QString target = AppDialogs().SaveFileName(&main, QStringLiteral("名前を付けて保存"), startPath,
                                                      QStringLiteral("CSVファイル(*.csv)"));
     if (target.isEmpty()) return;
     // An export written over a month file or a settings file would replace the user's data with its rows.
     if (auto own = OwnFileAt(QFile::encodeName(target).toStdString(), main.folders().user)) {
-        AppDialogs().Warn(&main,
-                          QStringLiteral("\"") + QFile::decodeName(own->string().c_str()) +
-                              QStringLiteral("\" はこのソフトのデータファイルです。書き出し先には別のファイルを指定してください。"));
+        AppDialogs().Warn(
+            &main,
+            QStringLiteral("\"") + QFile::decodeName(own->string().c_str()) +
+                QStringLiteral(
+                    "\" はこのソフトのデータファイルです。書き出し先には別のファイルを指定してください。"));
         return;
     }
-    if (MaybeError err = WriteExportFile(QFile::encodeName(target).toStdString(), rows)) AppDialogs().FileFailure(&main, *err);
+    if (MaybeError err = WriteExportFile(QFile::encodeName(target).toStdString(), rows))
+        AppDialogs().FileFailure(&main, *err);
 }
 
 }  // namespace
@@ -240,7 +254,9 @@ void RunMonthGraph(Tmainform& main) {
 }
 
 // The main window has saved and reloaded the page, so the files hold the latest edits.
-void RunMonthSummary(Tmainform& main) { main.summaryWindow()->Execute(ReportSourcesOf(main), main.shownDate()); }
+void RunMonthSummary(Tmainform& main) {
+    main.summaryWindow()->Execute(ReportSourcesOf(main), main.shownDate());
+}
 
 void RunPrintLedger(Tmainform& main) {
     const Settings& settings = main.settings();

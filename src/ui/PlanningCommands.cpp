@@ -28,11 +28,13 @@ namespace {
 
 // Writes the checked entries day by day in date order: the shown day through the page, the other days of a
 // month with one write of its month file. Stops at the first failure; posted gets what was written.
-MaybeError PostEntries(Tmainform& main, const std::vector<FixedCost>& list, const std::vector<DueEntry>& checked,
-                       std::vector<DueEntry>& posted, std::vector<DayChange>& changes) {
+MaybeError PostEntries(Tmainform& main, const std::vector<FixedCost>& list,
+                       const std::vector<DueEntry>& checked, std::vector<DueEntry>& posted,
+                       std::vector<DayChange>& changes) {
     // month (yyyymm) → day → entries, all in date order; template order within a day.
     std::map<int, std::map<Date, std::vector<DueEntry>>> months;
-    for (const DueEntry& e : checked) months[Year(e.date) * 100 + static_cast<int>(Month(e.date))][e.date].push_back(e);
+    for (const DueEntry& e : checked)
+        months[Year(e.date) * 100 + static_cast<int>(Month(e.date))][e.date].push_back(e);
     const Date shown = main.shownDate();
     for (const auto& [ym, days] : months) {
         std::vector<DayRows> stored;
@@ -67,8 +69,8 @@ void RunFixedCostCheck(Tmainform& main) {
         const QString why = read.error ? FileErrorText(*read.error)
                                        : QStringLiteral("固定費ファイル %1 に読めない行があります。")
                                              .arg(QString::fromStdString(file.string()));
-        AppDialogs().Tell(&main, QStringLiteral("固定費の記帳"), why + QStringLiteral("\n固定費は記帳しません。"),
-                          Dialogs::Icon::Warning);
+        AppDialogs().Tell(&main, QStringLiteral("固定費の記帳"),
+                          why + QStringLiteral("\n固定費は記帳しません。"), Dialogs::Icon::Warning);
         return;
     }
     if (read.list.empty()) return;
@@ -96,7 +98,8 @@ void RunFixedCostCheck(Tmainform& main) {
     RecordHandled(updated, posted, form.Skipped(), left);
     if (!changes.empty()) main.RecordDayChanges(QStringLiteral("固定費の記帳"), std::move(changes));
     main.ShowMonthTotal();
-    if (postError) AppDialogs().Tell(&main, QStringLiteral("error"), FileErrorText(*postError), Dialogs::Icon::Error);
+    if (postError)
+        AppDialogs().Tell(&main, QStringLiteral("error"), FileErrorText(*postError), Dialogs::Icon::Error);
     // What was posted is found in the ledger even if this write fails; only the skips would be asked again.
     if (updated != read.list) {
         if (auto err = WriteFixedCosts(file, updated))

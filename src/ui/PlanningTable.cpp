@@ -27,9 +27,10 @@ void StyleSkinTable(QTableWidget* t) {
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: rgb(216, 216, 216); "
-                                    "border: 1px solid rgb(200, 209, 224); background: white; "
-                                    "selection-background-color: rgb(204, 222, 246); selection-color: black; }"));
+    t->setStyleSheet(
+        QStringLiteral("QTableWidget { gridline-color: rgb(216, 216, 216); "
+                       "border: 1px solid rgb(200, 209, 224); background: white; "
+                       "selection-background-color: rgb(204, 222, 246); selection-color: black; }"));
 }
 
 QWidget* PlanningCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& opt,
@@ -60,7 +61,8 @@ void PlanningCellDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
     }
 }
 
-void PlanningCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
+void PlanningCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
+                                        const QModelIndex& index) const {
     QString text;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) text = combo->currentText();
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) text = edit->text();
@@ -73,7 +75,8 @@ bool PlanningCellDelegate::eventFilter(QObject* editor, QEvent* e) {
         auto* ke = static_cast<QKeyEvent*>(e);
         if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && qobject_cast<QLineEdit*>(editor)) {
             auto* w = static_cast<QWidget*>(editor);
-            auto* view = qobject_cast<QAbstractItemView*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+            auto* view = qobject_cast<QAbstractItemView*>(
+                w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
             const int row = view ? view->currentIndex().row() : -1;
             emit commitData(w);
             emit closeEditor(w, QAbstractItemDelegate::NoHint);
@@ -87,7 +90,8 @@ bool PlanningCellDelegate::eventFilter(QObject* editor, QEvent* e) {
     return QStyledItemDelegate::eventFilter(editor, e);
 }
 
-void PlanningCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const {
+void PlanningCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
+                                 const QModelIndex& index) const {
     const QVariant bar = index.data(kBarRole);
     if (!bar.isValid()) {
         QStyledItemDelegate::paint(p, opt, index);

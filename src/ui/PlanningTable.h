@@ -21,7 +21,8 @@ public:
     std::function<bool(int row, int column, const QString& text)> accept;
     std::function<void(int row)> onEnter;
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt,
+                          const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;

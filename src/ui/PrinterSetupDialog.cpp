@@ -17,8 +17,8 @@
 namespace {
 
 // Offered when the printer names no sizes of its own (a PDF file, or a printer that does not say).
-const QPageSize::PageSizeId kCommonSizes[] = {QPageSize::A4,     QPageSize::A5,     QPageSize::B5,
-                                              QPageSize::A3,     QPageSize::B4,     QPageSize::Postcard,
+const QPageSize::PageSizeId kCommonSizes[] = {QPageSize::A4,     QPageSize::A5,   QPageSize::B5,
+                                              QPageSize::A3,     QPageSize::B4,   QPageSize::Postcard,
                                               QPageSize::Letter, QPageSize::Legal};
 
 QString PdfEntryText() { return QStringLiteral("PDF ファイルに出力"); }
@@ -42,7 +42,8 @@ PrinterSetupDialog::PrinterSetupDialog(QPrinter* printer, const QStringList& pri
     paperBox_->setObjectName(QStringLiteral("paperBox"));
     portrait_ = new QRadioButton(QStringLiteral("縦"), this);
     landscape_ = new QRadioButton(QStringLiteral("横"), this);
-    (printer_->pageLayout().orientation() == QPageLayout::Landscape ? landscape_ : portrait_)->setChecked(true);
+    (printer_->pageLayout().orientation() == QPageLayout::Landscape ? landscape_ : portrait_)
+        ->setChecked(true);
 
     auto* printerGroup = new QGroupBox(QStringLiteral("プリンタ"), this);
     auto* printerForm = new QFormLayout(printerGroup);
@@ -95,11 +96,13 @@ void PrinterSetupDialog::ShowPaperSizes() {
 
 void PrinterSetupDialog::accept() {
     const QString name = printerBox_->currentData().toString();
-    if (name.isEmpty()) printer_->setOutputFormat(QPrinter::PdfFormat);
+    if (name.isEmpty())
+        printer_->setOutputFormat(QPrinter::PdfFormat);
     else if (name != printer_->printerName() || printer_->outputFormat() == QPrinter::PdfFormat)
         printer_->setPrinterName(name);
     if (paperBox_->currentIndex() >= 0)
-        printer_->setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(paperBox_->currentData().toInt())));
+        printer_->setPageSize(
+            QPageSize(static_cast<QPageSize::PageSizeId>(paperBox_->currentData().toInt())));
     printer_->setPageOrientation(landscape_->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QDialog::accept();
 }

@@ -34,7 +34,8 @@ void PaintSkin(QPainter& p, QSize size, const QImage& edges, const QImage& band,
     if (date) Copy(p, *date, date->rect(), QPoint(20, 106));
 }
 
-void PaintSkin(QImage& pic, const QImage& edges, const QImage& band, int bandX, int topLeftW, const QImage* date) {
+void PaintSkin(QImage& pic, const QImage& edges, const QImage& band, int bandX, int topLeftW,
+               const QImage* date) {
     QPainter p(&pic);
     PaintSkin(p, pic.size(), edges, band, bandX, topLeftW, date);
 }

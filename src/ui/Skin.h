@@ -6,11 +6,11 @@ class QPainter;
 
 // The artwork built into the program (loaded once from resources).
 struct Artwork {
-    QImage window;     // img_window 370 × 230
-    QImage window2;    // img_window2 370 × 230
-    QImage date;       // img_date 760 × 48
-    QImage toprowbg;   // img_toprowbg 52 × 30
-    QImage icons;      // icons 198 × 16
+    QImage window;    // img_window 370 × 230
+    QImage window2;   // img_window2 370 × 230
+    QImage date;      // img_date 760 × 48
+    QImage toprowbg;  // img_toprowbg 52 × 30
+    QImage icons;     // icons 198 × 16
     static const Artwork& Get();
     // A named picture from the resources (button glyphs etc.); a null image when absent.
     static QImage Load(const char* name);

@@ -16,8 +16,10 @@ SkinHeader::SkinHeader(int height, QWidget* parent) : QHeaderView(Qt::Horizontal
 void SkinHeader::paintSection(QPainter* p, const QRect& rect, int logicalIndex) const {
     static const QColor kGridLine(216, 216, 216);
     const QImage& bg = Artwork::Get().toprowbg;
-    if (bg.isNull()) p->fillRect(rect, QColor(234, 240, 248));
-    else p->drawImage(rect, bg, QRect(0, 0, bg.width(), std::min(bg.height(), 26)));
+    if (bg.isNull())
+        p->fillRect(rect, QColor(234, 240, 248));
+    else
+        p->drawImage(rect, bg, QRect(0, 0, bg.width(), std::min(bg.height(), 26)));
     p->setPen(kGridLine);
     p->drawLine(rect.topRight(), rect.bottomRight());
     p->drawLine(rect.bottomLeft(), rect.bottomRight());

@@ -53,7 +53,8 @@ QTableWidgetItem* StoredItem(const std::string& bytes) {
 std::string CellBytes(const QTableWidgetItem* it) {
     if (!it) return {};
     const QVariant stored = it->data(kStoredBytesRole);
-    if (stored.isValid() && it->text() == it->data(kStoredTextRole).toString()) return stored.toByteArray().toStdString();
+    if (stored.isValid() && it->text() == it->data(kStoredTextRole).toString())
+        return stored.toByteArray().toStdString();
     return ToCp932(it->text()).value_or(std::string());
 }
 
@@ -263,8 +264,7 @@ bool THIMOKUForm::LoadTable(const std::filesystem::path& settingDat) {
     }
     for (int r = 1; r < t.rows; ++r)
         for (int c = 0; c < t.cols; ++c)
-            if (!t.At(c, r).empty())
-                StringGrid1_->setItem(r - 1, c, StoredItem(t.At(c, r)));
+            if (!t.At(c, r).empty()) StringGrid1_->setItem(r - 1, c, StoredItem(t.At(c, r)));
     return true;
 }
 
@@ -313,8 +313,7 @@ bool THIMOKUForm::CheckName(int row, const QString& text) {
         if (r == row) continue;
         const auto other = ToCp932(CellText(1, r));
         if (other && AsciiLower(*other) == folded) {
-            AppDialogs().Warn(this,
-                              QStringLiteral("同じ名前の費目がすでにあります。変更は摘要されません。"));
+            AppDialogs().Warn(this, QStringLiteral("同じ名前の費目がすでにあります。変更は摘要されません。"));
             return false;
         }
     }
@@ -336,8 +335,9 @@ void THIMOKUForm::Button1Click() {
     // The list is read up to its first empty name: the categories after a gap would drop out of every total.
     if (const int gap = NameGapRow()) {
         const QString text =
-            QStringLiteral("%1行目の費目名が空欄です。このまま保存すると、この行より後の費目とその入力は"
-                           "集計などに使われなくなります。保存しますか？")
+            QStringLiteral(
+                "%1行目の費目名が空欄です。このまま保存すると、この行より後の費目とその入力は"
+                "集計などに使われなくなります。保存しますか？")
                 .arg(gap);
         if (!AppDialogs().AskYesNo(this, Dialogs::kConfirm, text)) {
             StringGrid1_->setCurrentCell(gap - 1, 1);
@@ -347,9 +347,8 @@ void THIMOKUForm::Button1Click() {
     if (AppDialogs().AskYesNo(this, Dialogs::kConfirm, QStringLiteral("変更を保存しますか"))) {
         if (const MaybeError err = SaveSettingDat(path_, Table())) {
             // The edits stay on screen so that nothing typed is lost; the user may try again or cancel.
-            AppDialogs().Error(this,
-                              QStringLiteral("%1 に保存できませんでした。\n%2")
-                                  .arg(FromUtf8(err->path), FromUtf8(err->reason)));
+            AppDialogs().Error(this, QStringLiteral("%1 に保存できませんでした。\n%2")
+                                         .arg(FromUtf8(err->path), FromUtf8(err->reason)));
             return;
         }
     }
@@ -379,9 +378,7 @@ void THIMOKUForm::Button4Click() {
     if (rows.empty() && StringGrid1_->currentIndex().isValid())
         rows.insert(FileRow(StringGrid1_->currentIndex()));
 
-    if (!AppDialogs().Confirm(this,
-                                  QStringLiteral("行を削除します。よろしいですか？")))
-        return;
+    if (!AppDialogs().Confirm(this, QStringLiteral("行を削除します。よろしいですか？"))) return;
     std::vector<int> doomed;
     for (int r : rows) {
         if (r <= kFixedRows)

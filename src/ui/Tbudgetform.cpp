@@ -41,8 +41,8 @@ Tbudgetform::Tbudgetform(const ReportSources& sources, const std::filesystem::pa
     grid_ = new QTableWidget(1, kColumns, this);
     grid_->setObjectName(QStringLiteral("budgetGrid"));
     StyleSkinTable(grid_);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("費目"), QStringLiteral("予算"), QStringLiteral("使った額"),
-                                      QStringLiteral("残り"), QString()});
+    grid_->setHorizontalHeaderLabels({QStringLiteral("費目"), QStringLiteral("予算"),
+                                      QStringLiteral("使った額"), QStringLiteral("残り"), QString()});
     int width = 2 + 17;
     for (int c = 0; c < kColumns; ++c) {
         grid_->setColumnWidth(c, kColumnWidths[c]);
@@ -91,7 +91,8 @@ bool Tbudgetform::Load(Date reference) {
     if (!Calculate(reference)) return false;
     if (read.error) {
         AppDialogs().Tell(this, QStringLiteral("予算"),
-                          FileErrorText(*read.error) + QStringLiteral("\n予算なしで開きます。"), Dialogs::Icon::Warning);
+                          FileErrorText(*read.error) + QStringLiteral("\n予算なしで開きます。"),
+                          Dialogs::Icon::Warning);
     } else if (read.damagedLines) {
         AppDialogs().Tell(this, QStringLiteral("予算"),
                           QStringLiteral("予算ファイル %1 に読めない行がありました。読めた分で開きます。")
@@ -118,10 +119,9 @@ bool Tbudgetform::Calculate(Date reference) {
 
 void Tbudgetform::Display() {
     const AccountingPeriod& p = table_.period;
-    auto ja = [](Date d) {
-        return QStringLiteral("%1年%2月%3日").arg(Year(d)).arg(Month(d)).arg(Day(d));
-    };
-    TitleLabel()->setText(QStringLiteral("予算   %1月度   %2～%3").arg(Month(p.namingDate)).arg(ja(p.firstDay), ja(p.lastDay)));
+    auto ja = [](Date d) { return QStringLiteral("%1年%2月%3日").arg(Year(d)).arg(Month(d)).arg(Day(d)); };
+    TitleLabel()->setText(
+        QStringLiteral("予算   %1月度   %2～%3").arg(Month(p.namingDate)).arg(ja(p.firstDay), ja(p.lastDay)));
 
     const int n = static_cast<int>(table_.rows.size());
     grid_->setRowCount(n + 1);
@@ -153,13 +153,16 @@ void Tbudgetform::FillRow(int r, const QString& name, int position, std::optiona
     auto* budgetItem = Cell(budget ? Yen(*budget) : QString(), Qt::AlignRight);
     if (!total) {
         budgetItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-        budgetItem->setData(Qt::UserRole, budget ? QString::fromStdString(PlainAmountText(*budget)) : QString());
+        budgetItem->setData(Qt::UserRole,
+                            budget ? QString::fromStdString(PlainAmountText(*budget)) : QString());
     }
     auto* leftItem = Cell(left ? Yen(*left) : QString(), Qt::AlignRight);
     if (left && *left < 0) leftItem->setForeground(QColor(220, 0, 0));
     auto* bar = Cell(QString());
-    if (const auto percent = UsedPercent(used, budget)) bar->setData(PlanningCellDelegate::kBarRole, *percent);
-    QTableWidgetItem* items[kColumns] = {nameItem, budgetItem, Cell(Yen(used), Qt::AlignRight), leftItem, bar};
+    if (const auto percent = UsedPercent(used, budget))
+        bar->setData(PlanningCellDelegate::kBarRole, *percent);
+    QTableWidgetItem* items[kColumns] = {nameItem, budgetItem, Cell(Yen(used), Qt::AlignRight), leftItem,
+                                         bar};
     for (int c = 0; c < kColumns; ++c) {
         if (total) {
             QFont f = font();
@@ -210,10 +213,11 @@ void Tbudgetform::reject() {
     CommitEdit();
     if (book_ != saved_) {
         // A damaged file is replaced only when the user says so; declining leaves it and drops the edits.
-        if (damaged_ && !AppDialogs().AskYesNo(
-                            this, QStringLiteral("予算"),
-                            QStringLiteral("予算ファイル %1 には読めなかった部分があります。\n今の予算で置き換えますか？")
-                                .arg(QString::fromStdString(file_.string())))) {
+        if (damaged_ &&
+            !AppDialogs().AskYesNo(
+                this, QStringLiteral("予算"),
+                QStringLiteral("予算ファイル %1 には読めなかった部分があります。\n今の予算で置き換えますか？")
+                    .arg(QString::fromStdString(file_.string())))) {
             QDialog::reject();
             return;
         }

@@ -21,7 +21,8 @@ public:
     static constexpr int kHeight = 400;
     enum Column { kName, kBudget, kUsed, kLeft, kBar, kColumns };
 
-    Tbudgetform(const ReportSources& sources, const std::filesystem::path& userDir, QWidget* parent = nullptr);
+    Tbudgetform(const ReportSources& sources, const std::filesystem::path& userDir,
+                QWidget* parent = nullptr);
 
     // Reads the budgets and the month of reference and shows the window modally. A month file that cannot
     // be read is reported instead and the window stays closed.

@@ -30,7 +30,8 @@ Tfindform::Tfindform(Tmainform& main)
     findNext_->setDefault(true);
     findNext_->setEnabled(false);
 
-    connect(edit_, &QLineEdit::textChanged, this, [this](const QString& t) { findNext_->setEnabled(!t.isEmpty()); });
+    connect(edit_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { findNext_->setEnabled(!t.isEmpty()); });
     connect(findNext_, &QPushButton::clicked, this, &Tfindform::FindDialog1Find);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, &Tfindform::FindDialog1Close);
@@ -44,8 +45,8 @@ void Tfindform::Find1Click() {
     const Folders& f = main_.folders();
     std::vector<FileError> errors = session_.Open(f.data, f.user / "~searchindex.tmp");
     if (!errors.empty()) {
-        const QString text =
-            QStringLiteral("次のファイルを読み込めなかったため、検索の対象になりません。") + FileErrorLines(errors);
+        const QString text = QStringLiteral("次のファイルを読み込めなかったため、検索の対象になりません。") +
+                             FileErrorLines(errors);
         AppDialogs().Warn(this, text);
     }
 }

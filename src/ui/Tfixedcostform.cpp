@@ -23,7 +23,8 @@ QString MonthText(int year, int month) {
 
 // "2024/4", "2024/04", "2024-4", "202404" into year and month.
 bool ParseMonthText(const QString& text, int& year, int& month) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{4})\\s*[/\\-年]?\\s*(\\d{1,2})\\s*月?\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{4})\\s*[/\\-年]?\\s*(\\d{1,2})\\s*月?\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch()) return false;
     year = m.captured(1).toInt();
@@ -54,8 +55,8 @@ QString Tfixedcostform::CycleText(int yearlyMonth) {
     return yearlyMonth ? QStringLiteral("毎年%1月").arg(yearlyMonth) : QStringLiteral("毎月");
 }
 
-Tfixedcostform::Tfixedcostform(const CategoryList& categories, const std::filesystem::path& userDir, Date today,
-                               QWidget* parent)
+Tfixedcostform::Tfixedcostform(const CategoryList& categories, const std::filesystem::path& userDir,
+                               Date today, QWidget* parent)
     : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("固定費")),
       categories_(categories),
       file_(FixedCostFilePath(userDir)),
@@ -78,7 +79,9 @@ Tfixedcostform::Tfixedcostform(const CategoryList& categories, const std::filesy
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     delegate_ = new PlanningCellDelegate(grid_);
-    delegate_->accept = [this](int row, int column, const QString& text) { return SetCellText(row, column, text); };
+    delegate_->accept = [this](int row, int column, const QString& text) {
+        return SetCellText(row, column, text);
+    };
     delegate_->onEnter = [this](int row) {
         const int column = grid_->currentColumn() + 1;
         if (column < kColumns) grid_->setCurrentCell(row, column);
@@ -127,9 +130,14 @@ void Tfixedcostform::Display() {
 
 void Tfixedcostform::FillRow(int r) {
     const FixedCost& c = list_[r];
-    const QString texts[kColumns] = {FromCp932(c.category), FromCp932(c.description), FromCp932(c.amount),
-                                     FromCp932(c.memo),     DayText(c.day),           CycleText(c.yearlyMonth),
-                                     MonthText(c.startYear, c.startMonth), MonthText(c.endYear, c.endMonth)};
+    const QString texts[kColumns] = {FromCp932(c.category),
+                                     FromCp932(c.description),
+                                     FromCp932(c.amount),
+                                     FromCp932(c.memo),
+                                     DayText(c.day),
+                                     CycleText(c.yearlyMonth),
+                                     MonthText(c.startYear, c.startMonth),
+                                     MonthText(c.endYear, c.endMonth)};
     for (int col = 0; col < kColumns; ++col) {
         auto* item = new QTableWidgetItem(texts[col]);
         if (col == kAmount || col == kDay) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -155,9 +163,15 @@ bool Tfixedcostform::SetCellText(int row, int column, const QString& typed) {
         return false;
     }
     switch (column) {
-        case kCategory: c.category = *bytes; break;
-        case kDescription: c.description = *bytes; break;
-        case kMemo: c.memo = *bytes; break;
+        case kCategory:
+            c.category = *bytes;
+            break;
+        case kDescription:
+            c.description = *bytes;
+            break;
+        case kMemo:
+            c.memo = *bytes;
+            break;
         case kAmount:
             if (!ParseAmount(*bytes)) return false;  // refused as the page refuses it
             c.amount = *bytes;
@@ -184,7 +198,8 @@ bool Tfixedcostform::SetCellText(int row, int column, const QString& typed) {
                 return false;
             }
             break;
-        default: return false;
+        default:
+            return false;
     }
     // An end before the start is refused; the amount may still be missing while the row is being filled.
     if (c.endYear && c.endYear * 12 + c.endMonth < c.startYear * 12 + c.startMonth) return false;
@@ -219,7 +234,8 @@ void Tfixedcostform::DeleteClick() {
     if (r < 0 || r >= static_cast<int>(list_.size())) return;
     list_.erase(list_.begin() + r);
     Display();
-    if (!list_.empty()) grid_->setCurrentCell(std::min(r, static_cast<int>(list_.size()) - 1), grid_->currentColumn());
+    if (!list_.empty())
+        grid_->setCurrentCell(std::min(r, static_cast<int>(list_.size()) - 1), grid_->currentColumn());
 }
 
 void Tfixedcostform::CommitEdit() {
@@ -236,16 +252,19 @@ void Tfixedcostform::reject() {
     for (const FixedCost& c : list_)
         if (IsValidFixedCost(c)) keep.push_back(c);
     if (keep.size() != list_.size() &&
-        !AppDialogs().AskYesNo(this, QStringLiteral("固定費"),
-                               QStringLiteral("費目か金額が入っていない行があります。\nその行を捨てて閉じますか？"))) {
+        !AppDialogs().AskYesNo(
+            this, QStringLiteral("固定費"),
+            QStringLiteral("費目か金額が入っていない行があります。\nその行を捨てて閉じますか？"))) {
         return;
     }
     if (keep != saved_) {
         // A damaged file is replaced only when the user says so; declining leaves it and drops the edits.
-        if (damaged_ && !AppDialogs().AskYesNo(
-                            this, QStringLiteral("固定費"),
-                            QStringLiteral("固定費ファイル %1 には読めなかった部分があります。\n今の一覧で置き換えますか？")
-                                .arg(QString::fromStdString(file_.string())))) {
+        if (damaged_ &&
+            !AppDialogs().AskYesNo(
+                this, QStringLiteral("固定費"),
+                QStringLiteral(
+                    "固定費ファイル %1 には読めなかった部分があります。\n今の一覧で置き換えますか？")
+                    .arg(QString::fromStdString(file_.string())))) {
             QDialog::reject();
             return;
         }

@@ -11,8 +11,9 @@ class QPushButton;
 class QTableWidget;
 class PlanningCellDelegate;
 
-// The fixed-cost templates: one row each (費目, 摘要, 金額, メモ, 日, 周期, 開始, 終了), rows added and deleted
-// with the buttons. Closing saves a changed list through the atomic path; a failed save keeps the window open.
+// The fixed-cost templates: one row each (費目, 摘要, 金額, メモ, 日, 周期, 開始, 終了), rows added and
+// deleted with the buttons. Closing saves a changed list through the atomic path; a failed save keeps the
+// window open.
 class Tfixedcostform : public SkinnedDialog {
     Q_OBJECT
 public:

@@ -30,12 +30,14 @@ QTableWidgetItem* CheckCell(bool checked) {
 
 }  // namespace
 
-Tfixedpostform::Tfixedpostform(const std::vector<FixedCost>& list, const std::vector<DueEntry>& due, QWidget* parent)
+Tfixedpostform::Tfixedpostform(const std::vector<FixedCost>& list, const std::vector<DueEntry>& due,
+                               QWidget* parent)
     : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("固定費の記帳")), due_(due) {
     setFont(PGothic(12));
     TitleLabel()->setGeometry(30, 0, kWidth - 46, 33);
 
-    auto* note = new QLabel(QStringLiteral("次の固定費が記帳されていません。チェックしたものを記帳します。"), this);
+    auto* note =
+        new QLabel(QStringLiteral("次の固定費が記帳されていません。チェックしたものを記帳します。"), this);
     note->setGeometry(24, 40, kWidth - 48, 20);
     note->setStyleSheet(QStringLiteral("color: rgb(40,48,64); background: transparent;"));
 
@@ -46,7 +48,8 @@ Tfixedpostform::Tfixedpostform(const std::vector<FixedCost>& list, const std::ve
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setFocusPolicy(Qt::NoFocus);
     grid_->setHorizontalHeaderLabels({QStringLiteral("記帳"), QStringLiteral("日付"), QStringLiteral("費目"),
-                                      QStringLiteral("摘要"), QStringLiteral("金額"), QStringLiteral("今回はスキップ")});
+                                      QStringLiteral("摘要"), QStringLiteral("金額"),
+                                      QStringLiteral("今回はスキップ")});
     int width = 2 + 17;
     for (int c = 0; c < kColumns; ++c) {
         grid_->setColumnWidth(c, kColumnWidths[c]);
@@ -105,7 +108,8 @@ std::vector<DueEntry> Tfixedpostform::Checked() const {
 std::vector<DueEntry> Tfixedpostform::Skipped() const {
     std::vector<DueEntry> out;
     for (int r = 0; r < static_cast<int>(due_.size()); ++r)
-        if (grid_->item(r, kPost)->checkState() != Qt::Checked && grid_->item(r, kSkip)->checkState() == Qt::Checked)
+        if (grid_->item(r, kPost)->checkState() != Qt::Checked &&
+            grid_->item(r, kSkip)->checkState() == Qt::Checked)
             out.push_back(due_[r]);
     return out;
 }
@@ -113,7 +117,8 @@ std::vector<DueEntry> Tfixedpostform::Skipped() const {
 std::vector<DueEntry> Tfixedpostform::Left() const {
     std::vector<DueEntry> out;
     for (int r = 0; r < static_cast<int>(due_.size()); ++r)
-        if (grid_->item(r, kPost)->checkState() != Qt::Checked && grid_->item(r, kSkip)->checkState() != Qt::Checked)
+        if (grid_->item(r, kPost)->checkState() != Qt::Checked &&
+            grid_->item(r, kSkip)->checkState() != Qt::Checked)
             out.push_back(due_[r]);
     return out;
 }

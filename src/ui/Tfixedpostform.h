@@ -9,8 +9,8 @@
 class QPushButton;
 class QTableWidget;
 
-// "固定費の記帳": the due entries with a check box each (all checked) and, for an unchecked one, "今回はスキップ".
-// 記帳 accepts the window; 後で and Esc reject it and nothing is written.
+// "固定費の記帳": the due entries with a check box each (all checked) and, for an unchecked one,
+// "今回はスキップ". 記帳 accepts the window; 後で and Esc reject it and nothing is written.
 class Tfixedpostform : public SkinnedDialog {
     Q_OBJECT
 public:
@@ -18,7 +18,8 @@ public:
     static constexpr int kHeight = 380;
     enum Column { kPost, kDate, kCategory, kDescription, kAmount, kSkip, kColumns };
 
-    Tfixedpostform(const std::vector<FixedCost>& list, const std::vector<DueEntry>& due, QWidget* parent = nullptr);
+    Tfixedpostform(const std::vector<FixedCost>& list, const std::vector<DueEntry>& due,
+                   QWidget* parent = nullptr);
 
     // The entries by the user's choice, after 記帳.
     std::vector<DueEntry> Checked() const;

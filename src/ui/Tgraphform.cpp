@@ -86,15 +86,17 @@ Tgraphform::Tgraphform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight,
     StringGrid1_->setFocusPolicy(Qt::NoFocus);
     StringGrid1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    StringGrid1_->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: rgb(216, 216, 216); "
-                                               "border: 1px solid rgb(200, 209, 224); background: white; }"));
+    StringGrid1_->setStyleSheet(
+        QStringLiteral("QTableWidget { gridline-color: rgb(216, 216, 216); "
+                       "border: 1px solid rgb(200, 209, 224); background: white; }"));
     StringGrid1_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     StringGrid1_->setGeometry(24, 44, 84 + 60 + 80 + 2 + 17, kTableHeight);
 
     // The pie sits on a white card on the right.
     auto* card = new QFrame(this);
     card->setGeometry(290, 44, 236, kTableHeight);
-    card->setStyleSheet(QStringLiteral("QFrame { background: white; border: 1px solid rgb(200, 209, 224); }"));
+    card->setStyleSheet(
+        QStringLiteral("QFrame { background: white; border: 1px solid rgb(200, 209, 224); }"));
     Image1_ = new QLabel(this);
     Image1_->setObjectName(QStringLiteral("Image1"));
     Image1_->setAccessibleName(QStringLiteral("円グラフ"));
@@ -140,7 +142,8 @@ int Tgraphform::Execute(const ReportSources& sources, Date reference) {
 bool Tgraphform::CalculateAndDisplay() {
     static const CategoryList kNoCategories;
     const CategoryList& categories = sources_.categories ? *sources_.categories : kNoCategories;
-    summary_ = CalculateSummary(sources_.dataDir, reference_, sources_.closingDay, sources_.sime15before, categories);
+    summary_ = CalculateSummary(sources_.dataDir, reference_, sources_.closingDay, sources_.sime15before,
+                                categories);
     if (summary_.error) {
         AppDialogs().FileFailure(this, *summary_.error);
         return false;
@@ -177,8 +180,7 @@ void Tgraphform::Display() {
     Image1_->setPixmap(QPixmap::fromImage(pie_));
 
     if (overflow) {
-        AppDialogs().Warn(this,
-                          QStringLiteral("金額が大きすぎるため、この月の合計を計算できません。"));
+        AppDialogs().Warn(this, QStringLiteral("金額が大きすぎるため、この月の合計を計算できません。"));
     }
 }
 
@@ -192,7 +194,8 @@ void Tgraphform::FillTable(const std::vector<ExpenseItem>& rows, Money total) {
         auto* name = new QTableWidgetItem(FromCp932(e.name));
         name->setBackground(AppChartPalette().Color(r));
         const int position = categories ? categories->IndexOf(e.name) : -1;
-        if (pictures && position >= 0 && position < kBuiltinPictures && !pictures->Builtin(position).isNull()) {
+        if (pictures && position >= 0 && position < kBuiltinPictures &&
+            !pictures->Builtin(position).isNull()) {
             name->setData(Qt::DecorationRole, pictures->DrawnPixmap(position));
         }
         auto* share = new QTableWidgetItem(FromUtf8(ShareText(e.amount, total)));

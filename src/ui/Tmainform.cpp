@@ -85,7 +85,8 @@ bool Tmainform::FormCreate() {
     if (!FinishRestoreAtStart(*this)) return false;
     setFixedSize(800, 600);
     setWindowTitle(QStringLiteral("ミモザ出納帳"));
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - QPoint(400, 300));
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(400, 300));
 
     // The whole folder layout is made before setting.dat is looked for, so a first start shows the user
     // where everything lives, the list's place included.
@@ -136,7 +137,13 @@ void Tmainform::BuildControls() {
     title->setGeometry(28, 0, 653, 33);
     InstallWindowDrag(title);
 
-    struct ButtonDef { const char* name; const char* pic; const char* text; QRect geo; void (Tmainform::*slot)(); };
+    struct ButtonDef {
+        const char* name;
+        const char* pic;
+        const char* text;
+        QRect geo;
+        void (Tmainform::*slot)();
+    };
     const ButtonDef buttons[] = {
         {"SpeedButton3", "btn_menu.png", "メニュー", {656, 8, 71, 17}, nullptr},
         {"SpeedButton5", "btn_min.png", "最小化", {739, 8, 16, 16}, nullptr},
@@ -227,7 +234,8 @@ void Tmainform::BuildMenus() {
         if (shown) mainMenu_->addAction(a);
         return a;
     };
-    add(QStringLiteral("今日へ...（入力完了）"), QKeySequence(Qt::CTRL | Qt::Key_T), &Tmainform::SpeedButton9Click, true);
+    add(QStringLiteral("今日へ...（入力完了）"), QKeySequence(Qt::CTRL | Qt::Key_T),
+        &Tmainform::SpeedButton9Click, true);
     mainMenu_->addSeparator();
     add(QStringLiteral("行削除"), QKeySequence(Qt::CTRL | Qt::Key_D), &Tmainform::DeleteRowClick, true);
     add(QStringLiteral("新規行"), QKeySequence(Qt::CTRL | Qt::Key_N), &Tmainform::NewRowClick, true);
@@ -241,10 +249,12 @@ void Tmainform::BuildMenus() {
     add(QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), &Tmainform::CopyClick, true);
     add(QStringLiteral("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V), &Tmainform::PasteClick, true);
     add(QStringLiteral("検索"), QKeySequence(Qt::CTRL | Qt::Key_F), &Tmainform::SearchClick, true);
-    add(QStringLiteral("カレンダー"), QKeySequence(Qt::CTRL | Qt::Key_K), &Tmainform::SpeedButton4Click, false);
+    add(QStringLiteral("カレンダー"), QKeySequence(Qt::CTRL | Qt::Key_K), &Tmainform::SpeedButton4Click,
+        false);
     add(QStringLiteral("グラフ"), QKeySequence(Qt::CTRL | Qt::Key_G), &Tmainform::SpeedButton8Click, false);
     add(QStringLiteral("費目設定"), QKeySequence(Qt::CTRL | Qt::Key_H), &Tmainform::SpeedButton7Click, false);
-    expenseOnlyAction_ = add(QStringLiteral("合計を総支出のみ表示"), QKeySequence(Qt::Key_F8), &Tmainform::N13Click, true);
+    expenseOnlyAction_ =
+        add(QStringLiteral("合計を総支出のみ表示"), QKeySequence(Qt::Key_F8), &Tmainform::N13Click, true);
     expenseOnlyAction_->setCheckable(true);
     add(QStringLiteral("月別グラフ"), QKeySequence(Qt::CTRL | Qt::Key_M), &Tmainform::MonthGraphClick, true);
     add(QStringLiteral("家計簿印刷"), {}, &Tmainform::PrintClick, true);
@@ -252,9 +262,12 @@ void Tmainform::BuildMenus() {
     add(QStringLiteral("バックアップ作成"), {}, &Tmainform::BackupClick, true);
     add(QStringLiteral("バックアップ読み込み"), {}, &Tmainform::RestoreClick, true);
     mainMenu_->addSeparator();
-    undoAction_ = add(QStringLiteral("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z), &Tmainform::UndoClick, true);
-    redoAction_ = add(QStringLiteral("やり直し"), QKeySequence(Qt::CTRL | Qt::Key_Y), &Tmainform::RedoClick, true);
-    redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    undoAction_ =
+        add(QStringLiteral("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z), &Tmainform::UndoClick, true);
+    redoAction_ =
+        add(QStringLiteral("やり直し"), QKeySequence(Qt::CTRL | Qt::Key_Y), &Tmainform::RedoClick, true);
+    redoAction_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     // Steps last for the run: no limit, nothing kept at exit.
     undoStack_ = new QUndoStack(this);
     connect(undoStack_, &QUndoStack::indexChanged, this, &Tmainform::ShowUndoState);
@@ -335,36 +348,42 @@ void Tmainform::RunStep(StepDirection direction) {
     const int at = back ? undoStack_->index() - 1 : undoStack_->index();
     if (at < 0 || at >= undoStack_->count()) return;
     // A copy: nothing that runs meanwhile may take the step away from under the work.
-    const std::vector<DayChange> changes = static_cast<const DayStepCommand*>(undoStack_->command(at))->changes();
+    const std::vector<DayChange> changes =
+        static_cast<const DayStepCommand*>(undoStack_->command(at))->changes();
     if (!ApplyStep(changes, direction)) return;
     // Only a step that was applied moves: a refused or failed one can be tried again.
-    if (back) undoStack_->undo();
-    else undoStack_->redo();
+    if (back)
+        undoStack_->undo();
+    else
+        undoStack_->redo();
 }
 
 bool Tmainform::ApplyStep(const std::vector<DayChange>& changes, StepDirection direction) {
     const bool back = direction == StepDirection::Back;
     const Date day = StepLandingDay(changes, shownDate_);
     if (day != shownDate_) {
-        ShowPage(day);  // the ordinary day move, which saves the shown page first
+        ShowPage(day);                        // the ordinary day move, which saves the shown page first
         if (shownDate_ != day) return false;  // the move failed and the user has been told
     }
     const StepApplyResult r = ApplyDayChanges(folders_.data, changes, direction, shownDate_, model_->page());
     if (r.changedElsewhere) {
-        AppDialogs().Warn(this,
-                          FromUtf8(DateLabelText(*r.changedElsewhere)) +
-                              QStringLiteral(" の記入がこの変更のあとでほかのプログラムによって書き換えられているため、") +
-                              (back ? QStringLiteral("元に戻せません。") : QStringLiteral("やり直せません。")));
+        AppDialogs().Warn(
+            this,
+            FromUtf8(DateLabelText(*r.changedElsewhere)) +
+                QStringLiteral(" の記入がこの変更のあとでほかのプログラムによって書き換えられているため、") +
+                (back ? QStringLiteral("元に戻せません。") : QStringLiteral("やり直せません。")));
         return false;
     }
     if (r.error) {
         QString text = FileErrorText(*r.error);
         if (r.restoreError)
-            text += QStringLiteral("\n\n書き換えたファイルを元に戻せませんでした。") + FileErrorLines({*r.restoreError});
+            text += QStringLiteral("\n\n書き換えたファイルを元に戻せませんでした。") +
+                    FileErrorLines({*r.restoreError});
         AppDialogs().Error(this, text);
         return false;
     }
-    const auto shown = std::find_if(changes.begin(), changes.end(), [&](const DayChange& c) { return c.date == shownDate_; });
+    const auto shown = std::find_if(changes.begin(), changes.end(),
+                                    [&](const DayChange& c) { return c.date == shownDate_; });
     const DayPage& page = back ? shown->before : shown->after;
     // From the step's own page: the page just loaded lacks the rows that were never stored.
     const auto [row, col] = FirstChangedCell(back ? shown->after : shown->before, page);
@@ -381,8 +400,10 @@ void Tmainform::ShowUndoState() {
     const bool canUndo = undoStack_->canUndo(), canRedo = undoStack_->canRedo();
     undoAction_->setEnabled(canUndo);
     redoAction_->setEnabled(canRedo);
-    undoAction_->setText(canUndo ? QStringLiteral("元に戻す: ") + undoStack_->undoText() : QStringLiteral("元に戻す"));
-    redoAction_->setText(canRedo ? QStringLiteral("やり直し: ") + undoStack_->redoText() : QStringLiteral("やり直し"));
+    undoAction_->setText(canUndo ? QStringLiteral("元に戻す: ") + undoStack_->undoText()
+                                 : QStringLiteral("元に戻す"));
+    redoAction_->setText(canRedo ? QStringLiteral("やり直し: ") + undoStack_->redoText()
+                                 : QStringLiteral("やり直し"));
 }
 
 void Tmainform::ShowPage(Date newDate) {
@@ -395,7 +416,8 @@ void Tmainform::ShowPage(Date newDate) {
 }
 
 void Tmainform::ShowDayTotal() {
-    Labelday_->setText(FromUtf8(DayTotalText(PageTotal(model_->page(), categories_, expenseOnly()), expenseOnly())));
+    Labelday_->setText(
+        FromUtf8(DayTotalText(PageTotal(model_->page(), categories_, expenseOnly()), expenseOnly())));
     FitTotalLabel(Labelday_, kDayLabelLeftmost);
 }
 
@@ -491,7 +513,8 @@ void Tmainform::FixedCostCheck() {
 }
 
 void Tmainform::N9Click() {
-    const Tsimeform::Choice choice = closingDayDialog()->Execute({settings_.closingDay, settings_.sime15before});
+    const Tsimeform::Choice choice =
+        closingDayDialog()->Execute({settings_.closingDay, settings_.sime15before});
     settings_.closingDay = choice.closingDay;
     settings_.sime15before = choice.sime15before;
     if (!SaveAndReloadPage()) {
@@ -534,8 +557,7 @@ void Tmainform::DeleteRowFound(int row) {
             return;
         }
     }
-    if (!AppDialogs().Confirm(this, QStringLiteral("行を削除します。よろしいですか？")))
-        return;
+    if (!AppDialogs().Confirm(this, QStringLiteral("行を削除します。よろしいですか？"))) return;
     if (maingrid_->IsEditing()) {
         // The row goes away; what was being typed in it goes with it.
         QWidget* ed = maingrid_->pageDelegate()->currentEditor();
@@ -544,8 +566,10 @@ void Tmainform::DeleteRowFound(int row) {
         maingrid_->setFocus();
     }
     DayPage before = model_->page();
-    if (onlyRow) model_->ClearRow(0);
-    else model_->RemoveRowAt(row);
+    if (onlyRow)
+        model_->ClearRow(0);
+    else
+        model_->RemoveRowAt(row);
     RecordPageChange(QStringLiteral("行の削除"), std::move(before));
 }
 
@@ -612,14 +636,15 @@ void Tmainform::BackupClick() {
 void Tmainform::RestoreClick() { RunRestore(*this); }
 
 void Tmainform::CalculatorClick() {
-    static const char* const kCalculators[] = {"gnome-calculator", "kcalc", "galculator",
-                                               "mate-calc", "qalculate-gtk", "xcalc"};
+    static const char* const kCalculators[] = {"gnome-calculator", "kcalc",         "galculator",
+                                               "mate-calc",        "qalculate-gtk", "xcalc"};
     for (const char* c : kCalculators) {
         const QString exe = QStandardPaths::findExecutable(QLatin1String(c));
         if (!exe.isEmpty() && QProcess::startDetached(exe, {})) return;
     }
-    AppDialogs().Warn(this,
-                      QStringLiteral("電卓が見つかりません。gnome-calculator などの電卓をインストールしてください。"));
+    AppDialogs().Warn(
+        this,
+        QStringLiteral("電卓が見つかりません。gnome-calculator などの電卓をインストールしてください。"));
 }
 
 void Tmainform::ImportClick() {
@@ -662,7 +687,8 @@ bool Tmainform::FormClose() {
         // Closing would throw away the page's edits: let the user choose.
         const auto answer = AppDialogs().Message(
             this, Dialogs::kError,
-            FileErrorText(*err) + QStringLiteral("\n\nこのまま終了すると、この日の変更は失われます。終了しますか？"),
+            FileErrorText(*err) +
+                QStringLiteral("\n\nこのまま終了すると、この日の変更は失われます。終了しますか？"),
             QMessageBox::Yes | QMessageBox::No, Dialogs::Icon::Error);
         if (answer != QMessageBox::Yes) return false;
     }
@@ -687,9 +713,12 @@ bool Tmainform::eventFilter(QObject* o, QEvent* e) {
         if (move && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             if (e->type() == QEvent::ShortcutOverride) return false;
             if (e->type() == QEvent::KeyRelease && !ke->isAutoRepeat()) {
-                if (key == Qt::Key_PageUp) SpeedButton1Click();
-                else if (key == Qt::Key_PageDown) SpeedButton2Click();
-                else SpeedButton9Click();
+                if (key == Qt::Key_PageUp)
+                    SpeedButton1Click();
+                else if (key == Qt::Key_PageDown)
+                    SpeedButton2Click();
+                else
+                    SpeedButton9Click();
             }
             return true;
         }

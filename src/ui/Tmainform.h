@@ -103,8 +103,8 @@ public slots:
     void N9Click();            // closing day
     void N13Click();           // expense-only mode
     void NewRowClick();
-    void DeleteRowClick();     // main menu / Delete key variant
-    void PageDeleteRowClick(); // the page's own menu: the row under the last pointer-down
+    void DeleteRowClick();      // main menu / Delete key variant
+    void PageDeleteRowClick();  // the page's own menu: the row under the last pointer-down
     void CopyClick();
     void PasteClick();
     void MonthGraphClick();
@@ -120,7 +120,7 @@ public slots:
     void FixedCostClick();
     // Asks about the fixed costs that have come due (at start-up, once the window shows).
     void FixedCostCheck();
-    void ImportClick();        // statement import
+    void ImportClick();  // statement import
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -95,7 +95,8 @@ Tmonthgraph::Tmonthgraph(QWidget* parent)
 
     auto* card = new QFrame(this);
     card->setGeometry(23, 39, kChartWidth + 2, kChartHeight + 2);
-    card->setStyleSheet(QStringLiteral("QFrame { background: white; border: 1px solid rgb(200, 209, 224); }"));
+    card->setStyleSheet(
+        QStringLiteral("QFrame { background: white; border: 1px solid rgb(200, 209, 224); }"));
     Image1_ = new QLabel(this);
     Image1_->setObjectName(QStringLiteral("Image1"));
     Image1_->setAccessibleName(QStringLiteral("月別グラフ"));
@@ -157,7 +158,8 @@ QImage Tmonthgraph::SeriesIcon(int item, const QColor& background) const {
     QImage icon;
     if (item == kSeriesExpense || item == kSeriesIncome) {
         icon = inOut_.copy(item == kSeriesExpense ? 0 : 18, 0, 18, 16);
-    } else if (item >= kSeriesFirstCategory && item < kSeriesFirstCategory + kBuiltinPictures && sources_.pictures) {
+    } else if (item >= kSeriesFirstCategory && item < kSeriesFirstCategory + kBuiltinPictures &&
+               sources_.pictures) {
         icon = sources_.pictures->Builtin(item - kSeriesFirstCategory);
     }
     if (icon.isNull()) return icon;
@@ -182,7 +184,8 @@ bool Tmonthgraph::Prepare(const ReportSources& sources, Date shownDate) {
     sources_ = sources;
     static const CategoryList kNoCategories;
     const CategoryList& categories = sources_.categories ? *sources_.categories : kNoCategories;
-    table_ = AggregateYear(sources_.dataDir, Year(shownDate), sources_.closingDay, sources_.sime15before, categories);
+    table_ = AggregateYear(sources_.dataDir, Year(shownDate), sources_.closingDay, sources_.sime15before,
+                           categories);
     if (table_.error) {
         AppDialogs().FileFailure(this, *table_.error);
         return false;
@@ -229,9 +232,12 @@ void Tmonthgraph::DrawGraph() {
     chart_.Title = Utf8ToCp932("月別グラフ（" + std::to_string(table_.year) + "）").value_or(std::string());
     chart_.UnitCaption = "(Yen)";
     const ChartPalette& palette = AppChartPalette();
-    if (selection_ == kSeriesExpense) chart_.BarColor = palette.Color(3);
-    else if (selection_ == kSeriesIncome) chart_.BarColor = palette.Color(0);
-    else chart_.BarColor = palette.Color(selection_ - kSeriesFirstCategory);
+    if (selection_ == kSeriesExpense)
+        chart_.BarColor = palette.Color(3);
+    else if (selection_ == kSeriesIncome)
+        chart_.BarColor = palette.Color(0);
+    else
+        chart_.BarColor = palette.Color(selection_ - kSeriesFirstCategory);
     chart_.Items = ChartItems(table_, selection_);
 
     picture_.fill(Qt::white);

@@ -55,7 +55,8 @@ PageKey KeyOf(QPrinter& p) { return {p.logicalDpiX(), p.logicalDpiY(), p.width()
 
 }  // namespace
 
-Tprintform::Tprintform(QWidget* parent) : QDialog(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+Tprintform::Tprintform(QWidget* parent)
+    : QDialog(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(QStringLiteral("印刷プレビュー"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
@@ -122,7 +123,9 @@ Tprintform::Tprintform(QWidget* parent) : QDialog(parent), printer_(std::make_un
     gridPrinter_.SetMojiTop(3);
     gridPrinter_.SetMojiLeft(3);
     gridPrinter_.OnEndPage = [this](TKiriSGridPrinter& sender) { KiriSGridPrinter1EndPage(sender); };
-    gridPrinter_.OnDrawCell = [this](int col, int row, const QRect& rect) { KiriSGridPrinter1DrawCell(col, row, rect); };
+    gridPrinter_.OnDrawCell = [this](int col, int row, const QRect& rect) {
+        KiriSGridPrinter1DrawCell(col, row, rect);
+    };
 }
 
 Tprintform::~Tprintform() = default;
@@ -251,8 +254,7 @@ void Tprintform::KiriSGridPrinter1DrawCell(int aCol, int aRow, const QRect& rect
     const int dx = gridPrinter_.ScreenToDeviceX(kCellInset), dy = gridPrinter_.ScreenToDeviceY(kCellInset);
     const QRect inner(rect.left() + dx, rect.top() + dy, rect.width() - 2 * dx, rect.height() - 2 * dy);
     if (inner.width() <= 0 || inner.height() <= 0) return;
-    const bool amount =
-        aRow > 0 && (aCol == LedgerSheet::kExpense || aCol == LedgerSheet::kIncome);
+    const bool amount = aRow > 0 && (aCol == LedgerSheet::kExpense || aCol == LedgerSheet::kIncome);
     p.save();
     p.setClipRect(inner, Qt::IntersectClip);
     p.drawText(inner, (amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,

@@ -10,7 +10,8 @@ constexpr int kWidth = 370;
 constexpr int kHeight = 230;
 }  // namespace
 
-Tsaveform::Tsaveform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("CSV書き出し")) {
+Tsaveform::Tsaveform(QWidget* parent)
+    : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("CSV書き出し")) {
     Label3_ = new QLabel(this);
     Label3_->setAlignment(Qt::AlignCenter);
     Label3_->setGeometry(20, 44, kWidth - 40, 24);
@@ -38,10 +39,14 @@ Tsaveform::Tsaveform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight, Q
 
 QRadioButton* Tsaveform::RadioButton(int mode) const {
     switch (mode) {
-        case 1: return RadioButton1_;
-        case 2: return RadioButton2_;
-        case 3: return RadioButton3_;
-        default: return nullptr;
+        case 1:
+            return RadioButton1_;
+        case 2:
+            return RadioButton2_;
+        case 3:
+            return RadioButton3_;
+        default:
+            return nullptr;
     }
 }
 
@@ -54,8 +59,10 @@ void Tsaveform::showEvent(QShowEvent* e) {
 
 void Tsaveform::SpeedButton1Click() {
     int mode = 3;
-    if (RadioButton1_->isChecked()) mode = 1;
-    else if (RadioButton2_->isChecked()) mode = 2;
+    if (RadioButton1_->isChecked())
+        mode = 1;
+    else if (RadioButton2_->isChecked())
+        mode = 2;
     done(mode);
 }
 

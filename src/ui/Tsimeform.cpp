@@ -79,7 +79,8 @@ void Tsimeform::DecideClick() {
     }
     std::int32_t n = 0;
     if (!IsWholeNumber(day_->text().toStdString(), &n)) {
-        AppDialogs().Tell(this, Dialogs::kError, QStringLiteral("半角数字で1日から28日の間を指定してください"));
+        AppDialogs().Tell(this, Dialogs::kError,
+                          QStringLiteral("半角数字で1日から28日の間を指定してください"));
         return;
     }
     if (n < 1 || n > 28) {

@@ -156,8 +156,8 @@ TEST(CategoryPictures, BuiltinsAreCutEighteenWideAndPositionsMapToSlots) {
     EXPECT_EQ(none.PictureOf(0), nullptr);
 }
 
-// The views ask for a picture at every paint; a pixmap made anew each time grew Qt's pixmap cache by 1.6 MiB over
-// 100 openings of the category editor. The same pixmap comes back until the pictures change.
+// The views ask for a picture at every paint; a pixmap made anew each time grew Qt's pixmap cache by 1.6 MiB
+// over 100 openings of the category editor. The same pixmap comes back until the pictures change.
 TEST(CategoryPictures, DrawnPixmapIsMadeOnceUntilThePicturesChange) {
     QImage strip(198, 16, QImage::Format_RGB32);
     strip.fill(kMagenta);
@@ -177,7 +177,8 @@ TEST(CategoryPictures, DrawnPixmapIsMadeOnceUntilThePicturesChange) {
     strip.setPixel(18 * 3 + 1, 1, kWhite);
     pictures.CutBuiltins(strip);
     EXPECT_NE(pictures.DrawnPixmap(3).cacheKey(), first.cacheKey());
-    EXPECT_EQ(pictures.DrawnPixmap(3).toImage().pixel(1, 1) & RGB_MASK, kWhite & RGB_MASK) << "the new picture";
+    EXPECT_EQ(pictures.DrawnPixmap(3).toImage().pixel(1, 1) & RGB_MASK, kWhite & RGB_MASK)
+        << "the new picture";
 }
 
 class SlotLoading : public ::testing::Test {

@@ -20,7 +20,8 @@ std::string EditorFile(const std::vector<std::vector<std::string>>& utf8Rows) {
     for (int i = 1; i <= 18; ++i) header.push_back("摘要" + std::to_string(i));
     auto addRow = [&](int r, const std::vector<std::string>& cells) {
         for (size_t c = 0; c < cells.size(); ++c)
-            if (!cells[c].empty()) out += std::to_string(c) + "," + std::to_string(r) + "," + Sj(cells[c]) + "\r\n";
+            if (!cells[c].empty())
+                out += std::to_string(c) + "," + std::to_string(r) + "," + Sj(cells[c]) + "\r\n";
     };
     addRow(0, header);
     for (size_t r = 0; r < utf8Rows.size(); ++r) addRow(static_cast<int>(r + 1), utf8Rows[r]);
@@ -56,20 +57,20 @@ TEST(SettingDat, InstalledFileHoldsElevenCategoriesEndingWithIncome) {
 }
 
 TEST(SettingDat, ReadsSizeWidthAndCellLines) {
-    const std::string bytes = Sj(
-        "3,2\r\n"
-        "cw 0,50\r\n"
-        "cw 2,70\r\n"
-        "cw 9,99\r\n"           // column outside the size: ignored
-        "0,0,支出/収入\r\n"
-        "1,1,食費\r\n"
-        "2,1,a,b,c\r\n"         // the text runs to the end of the line, commas included
-        "3,1,outside\r\n"       // column 3 of 3: ignored
-        "0,2,outside\r\n"       // row 2 of 2: ignored
-        "-1,0,negative\r\n"
-        "x,0,not a number\r\n"
-        "no commas\r\n"
-        "0,1,\r\n");
+    const std::string bytes =
+        Sj("3,2\r\n"
+           "cw 0,50\r\n"
+           "cw 2,70\r\n"
+           "cw 9,99\r\n"  // column outside the size: ignored
+           "0,0,支出/収入\r\n"
+           "1,1,食費\r\n"
+           "2,1,a,b,c\r\n"    // the text runs to the end of the line, commas included
+           "3,1,outside\r\n"  // column 3 of 3: ignored
+           "0,2,outside\r\n"  // row 2 of 2: ignored
+           "-1,0,negative\r\n"
+           "x,0,not a number\r\n"
+           "no commas\r\n"
+           "0,1,\r\n");
     SettingDatResult r = ParseSettingDat(bytes, "p");
     ASSERT_EQ(r.status, SettingDatStatus::Ok);
     EXPECT_EQ(r.table.cols, 3);
@@ -96,7 +97,9 @@ TEST(SettingDat, LineBreakBytesFollowTheEditorsRule) {
     t.Resize(2, 2);
     t.At(1, 1) = "a\r\nb";
     const std::string out = SerializeSettingDat(t);
-    EXPECT_NE(out.find("1,1,a\x09\x08" "b\r\n"), std::string::npos);
+    EXPECT_NE(out.find("1,1,a\x09\x08"
+                       "b\r\n"),
+              std::string::npos);
     EXPECT_EQ(ParseSettingDat(out, "p").table.At(1, 1), "a");
 }
 
@@ -107,8 +110,8 @@ TEST(SettingDat, UnreadableFilesGiveTheTwoMessages) {
     EXPECT_EQ(r.status, SettingDatStatus::NotFound);
     EXPECT_EQ(SettingDatMessage(r), "File " + missing.string() + " not found");
 
-    for (const std::string bytes : {"", "0,12\r\n1,1,x\r\n", "20,0\r\n", "abc\r\n", "20\r\n", "\r\n20,12\r\n",
-                                    "-1,5\r\n"}) {
+    for (const std::string bytes :
+         {"", "0,12\r\n1,1,x\r\n", "20,0\r\n", "abc\r\n", "20\r\n", "\r\n20,12\r\n", "-1,5\r\n"}) {
         WriteFileBytes(missing, bytes);
         r = LoadSettingDat(missing);
         EXPECT_EQ(r.status, SettingDatStatus::Corrupt) << bytes;
@@ -137,10 +140,10 @@ TEST(SettingDat, EditorFormRoundTripsByteForByte) {
 TEST(CategoryList, NamesKindsAndSuggestionsFromTheTable) {
     const CategoryList list = ListOf(EditorFile({
         {"支出", "食費", "朝食", "昼食", "", "夕食"},  // the gap hides 夕食
-        {"収入 ", "雑収入"},                            // 収入 followed by a blank is no income
+        {"収入 ", "雑収入"},                           // 収入 followed by a blank is no income
         {"", "Kind missing"},
         {"収入", "給料", "", "賞与"},
-        {"収入", ""},                                   // an empty name ends the list
+        {"収入", ""},  // an empty name ends the list
         {"収入", "After the end", "x"},
     }));
     ASSERT_EQ(list.Count(), 4);
@@ -165,12 +168,12 @@ TEST(CategoryList, LookupIgnoresLatinLetterCaseOnly) {
         {"支出", "food"},
         {"収入", "ｱﾙﾊﾞｲﾄ"},
     }));
-    EXPECT_EQ(list.IndexOf("FOOD"), 0);         // the first match wins
+    EXPECT_EQ(list.IndexOf("FOOD"), 0);  // the first match wins
     EXPECT_EQ(list.IndexOf("food"), 0);
-    EXPECT_EQ(list.IndexOfExact("food"), 2);    // the summaries match byte for byte
+    EXPECT_EQ(list.IndexOfExact("food"), 2);  // the summaries match byte for byte
     EXPECT_EQ(list.IndexOfExact("FOOD"), -1);
     EXPECT_EQ(list.IndexOf(Sj("ｂＯＯＫＳ")), 1);
-    EXPECT_EQ(list.IndexOf("Books"), -1);       // half width is another name
+    EXPECT_EQ(list.IndexOf("Books"), -1);  // half width is another name
     EXPECT_EQ(list.IndexOf(Sj("アルバイト")), -1);
     EXPECT_EQ(list.IndexOf(Sj("ｱﾙﾊﾞｲﾄ")), 3);
     EXPECT_EQ(list.IndexOf("Foo"), -1);

@@ -34,7 +34,9 @@ struct FaultPoint {
 
     std::string Name() const {
         return std::string(SysCallName(call)) + "#" + std::to_string(nth) + (persistent ? "+" : "") + "/" +
-               (err == ENOSPC ? "ENOSPC" : err == EIO ? "EIO" : std::to_string(err));
+               (err == ENOSPC ? "ENOSPC"
+                : err == EIO  ? "EIO"
+                              : std::to_string(err));
     }
 };
 
@@ -45,7 +47,7 @@ struct State {
     bool armed = false;
     FaultPoint point;
     bool fired = false;
-    int renamed = 0;  // renames that went through
+    int renamed = 0;             // renames that went through
     unsigned long maxWrite = 0;  // 0: whole buffers; else each write takes at most this many bytes
     std::function<void(const char* to)> onRenamed;  // called after each rename that succeeded
 };
@@ -111,8 +113,9 @@ class FaultInjector {
 public:
     FaultInjector() {
         fault_detail::S() = {};
-        ActiveFileSysCalls() = FileSysCalls{fault_detail::Open,  fault_detail::Write,  fault_detail::Fsync,
-                                            fault_detail::Close, fault_detail::Rename, fault_detail::FsyncDir};
+        ActiveFileSysCalls() =
+            FileSysCalls{fault_detail::Open,  fault_detail::Write,  fault_detail::Fsync,
+                         fault_detail::Close, fault_detail::Rename, fault_detail::FsyncDir};
     }
     ~FaultInjector() {
         ActiveFileSysCalls() = RealFileSysCalls();
@@ -175,7 +178,8 @@ inline std::vector<std::string> LeftoverTemporaries(const std::map<std::string, 
 inline int OpenDescriptorCount() {
     int n = 0;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++n;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec))
+        ++n;
     return n;
 }
 
@@ -253,7 +257,8 @@ inline void ExerciseWriter(const SingleFileWriter& w, int& tried) {
             EXPECT_EQ(OpenDescriptorCount(), fds) << where << ": a descriptor leaked";
             const auto now = SnapshotTree(dir.path());
             EXPECT_TRUE(LeftoverTemporaries(now).empty()) << where;
-            // Only the folder's opening and flush come after the rename: then the new content is whole in place.
+            // Only the folder's opening and flush come after the rename: then the new content is whole in
+            // place.
             if (renamed) {
                 EXPECT_TRUE(p.call == SysCall::FsyncDir || p.call == SysCall::Open) << where;
             }

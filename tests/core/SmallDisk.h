@@ -45,7 +45,8 @@ public:
         long total = 0;
         const std::string chunk(4096, 'f');
         for (size_t piece : {size_t{4096}, size_t{1}}) {
-            while (::write(fd, chunk.data(), piece) == static_cast<ssize_t>(piece)) total += static_cast<long>(piece);
+            while (::write(fd, chunk.data(), piece) == static_cast<ssize_t>(piece))
+                total += static_cast<long>(piece);
         }
         ::close(fd);
         return total;

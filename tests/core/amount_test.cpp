@@ -99,11 +99,20 @@ TEST(IsWholeNumber, AcceptsSigned32BitIntegersOnly) {
         bool whole;
         std::int32_t value;
     } cases[] = {
-        {"20240520", true, 20240520}, {"2147483647", true, 2147483647}, {"2147483648", false, 0},
+        {"20240520", true, 20240520},
+        {"2147483647", true, 2147483647},
+        {"2147483648", false, 0},
         {"-2147483648", true, std::numeric_limits<std::int32_t>::min()},
-        {"-2147483649", false, 0},    {"+5", true, 5},     {"0", true, 0},        {"", false, 0},
-        {"-", false, 0},              {"2024x520", false, 0}, {"1.0", false, 0},  {"99999999999999999999", false, 0},
-        {"202405", true, 202405},     {"12 ", false, 0},
+        {"-2147483649", false, 0},
+        {"+5", true, 5},
+        {"0", true, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"2024x520", false, 0},
+        {"1.0", false, 0},
+        {"99999999999999999999", false, 0},
+        {"202405", true, 202405},
+        {"12 ", false, 0},
     };
     for (const auto& c : cases) {
         std::int32_t v = -7;
@@ -127,9 +136,9 @@ TEST(FormatTotal, ShowsYenGroupedWithUpToTwoDecimals) {
         {-12345000, "▲ ¥1,234.5"},
         {12345678912, "¥1,234,567.89"},
         {500, "¥0.05"},
-        {50, "¥0.01"},      // half a hundredth rounds up
+        {50, "¥0.01"},  // half a hundredth rounds up
         {49, "¥0"},
-        {19990, "¥2"},      // no trailing zero decimals after rounding
+        {19990, "¥2"},  // no trailing zero decimals after rounding
         {9999950, "¥1,000"},
         {1000, "¥0.1"},
         {-10000, "▲ ¥1"},

@@ -19,7 +19,8 @@ struct JoinCase {
 
 TEST(CommaTextJoin, WritesFieldsBareOrQuotedAsStored) {
     const JoinCase cases[] = {
-        {"empty memo leaves a trailing comma", {"20240520", Sj("食費"), Sj("昼食"), "800", ""},
+        {"empty memo leaves a trailing comma",
+         {"20240520", Sj("食費"), Sj("昼食"), "800", ""},
          Sj("20240520,食費,昼食,800,")},
         {"blank and comma fields are quoted",
          {"20240521", Sj("交通費"), Sj("バス 往復"), "420", Sj("傘, 小")},
@@ -46,13 +47,18 @@ struct SplitCase {
 
 TEST(CommaTextSplit, FollowsTheReadingRules) {
     const SplitCase cases[] = {
-        {"written entry with empty memo", Sj("20240520,食費,昼食,800,"),
+        {"written entry with empty memo",
+         Sj("20240520,食費,昼食,800,"),
          {"20240520", Sj("食費"), Sj("昼食"), "800"}},
-        {"written entry with quoted fields", Sj("20240521,交通費,\"バス 往復\",420,\"傘, 小\""),
+        {"written entry with quoted fields",
+         Sj("20240521,交通費,\"バス 往復\",420,\"傘, 小\""),
          {"20240521", Sj("交通費"), Sj("バス 往復"), "420", Sj("傘, 小")}},
         {"empty line", "", {}},
         {"blanks and control characters only", " \t\x01\x1f ", {}},
-        {"leading blanks and controls skipped", " \t\x02" "a,b", {"a", "b"}},
+        {"leading blanks and controls skipped",
+         " \t\x02"
+         "a,b",
+         {"a", "b"}},
         {"trailing empty field yields nothing", "a,b,", {"a", "b"}},
         {"empty fields between commas kept", "a,,b", {"a", "", "b"}},
         {"leading empty field kept", ",a", {"", "a"}},
@@ -76,11 +82,12 @@ TEST(CommaTextSplit, FollowsTheReadingRules) {
 // Builds random fields from whole CP932 characters, including every byte the quoting rule looks at.
 std::string RandomField(std::mt19937& rng) {
     static const std::vector<std::string> kAlphabet = {
-        "a", "Z", "0", "9", "-", ".", " ", "\t", ",", "\"", "\x01", "\x1f", "\r", "\n", "'", "\\", "~", "\x7f",
-        "\xb1", "\xdf",                                   // half-width katakana
-        "\x81\x40", "\x83\x5c", "\x95\x5c", "\x82\xa0",  // 　 ソ 表 あ
-        "\x88\x9f", "\x81\x60", "\x87\x40", "\xfb\xfc",  // 亜 ～ ① 髙
-        "\x83\x41", "\x81\x7c",                          // ア −
+        "a",        "Z",        "0",        "9",        "-",  ".", " ",    "\t",   ",",    "\"", "\x01",
+        "\x1f",     "\r",       "\n",       "'",        "\\", "~", "\x7f", "\xb1", "\xdf",  // half-width
+                                                                                            // katakana
+        "\x81\x40", "\x83\x5c", "\x95\x5c", "\x82\xa0",                                     // 　 ソ 表 あ
+        "\x88\x9f", "\x81\x60", "\x87\x40", "\xfb\xfc",                                     // 亜 ～ ① 髙
+        "\x83\x41", "\x81\x7c",                                                             // ア −
     };
     std::uniform_int_distribution<int> len(0, 6);
     std::uniform_int_distribution<size_t> pick(0, kAlphabet.size() - 1);

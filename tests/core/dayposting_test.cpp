@@ -26,8 +26,9 @@ TEST(DayPosting, RowsFollowTheLastFilledRowAndReplaceAnEmptyDay) {
     DayPage typed;
     typed.RowAt(0) = R("食費", "昼", "800");
     typed.AppendRow();  // the empty row the user opened stays out of the way
-    EXPECT_EQ(RowsOf(WithRowsAppended(typed, {R("家賃", "", "80000"), R("給料", "", "250000")})),
-              (std::vector<DayPage::Row>{R("食費", "昼", "800"), R("家賃", "", "80000"), R("給料", "", "250000")}));
+    EXPECT_EQ(
+        RowsOf(WithRowsAppended(typed, {R("家賃", "", "80000"), R("給料", "", "250000")})),
+        (std::vector<DayPage::Row>{R("食費", "昼", "800"), R("家賃", "", "80000"), R("給料", "", "250000")}));
 }
 
 TEST(DayPosting, StoredDayKeepsItsLinesTogetherAndOtherDaysUntouched) {

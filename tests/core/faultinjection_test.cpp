@@ -49,22 +49,25 @@ CellTable SmallTable(const std::string& firstName) {
 
 std::vector<SingleFileWriter> Writers() {
     const Date day = MakeDate(2024, 3, 15);
-    const DayPage page = PageOf({{Sj("食費"), Sj("夕食"), "1200", ""}, {Sj("雑費"), "", "-30.5", "note, with comma"}});
+    const DayPage page =
+        PageOf({{Sj("食費"), Sj("夕食"), "1200", ""}, {Sj("雑費"), "", "-30.5", "note, with comma"}});
     return {
         {"month file replaced",
          [](const fs::path& root) { WriteFileBytes(root / "data" / "202403.csv", OldMonthFile()); },
          [=](const fs::path& root) { return SaveDayPage(root / "data", day, page); }, "data/202403.csv"},
         {"month file created",
-         [](const fs::path& root) {
-             WriteFileBytes(root / "data" / "202402.csv", "20240201,a,,1,\r\n");
-         },
+         [](const fs::path& root) { WriteFileBytes(root / "data" / "202402.csv", "20240201,a,,1,\r\n"); },
          [=](const fs::path& root) { return SaveDayPage(root / "data", day, page); }, "data/202403.csv"},
         {"setting.dat",
-         [](const fs::path& root) { WriteFileBytes(root / "setting.dat", SerializeSettingDat(SmallTable("a"))); },
+         [](const fs::path& root) {
+             WriteFileBytes(root / "setting.dat", SerializeSettingDat(SmallTable("a")));
+         },
          [](const fs::path& root) { return SaveSettingDat(root / "setting.dat", SmallTable(Sj("食費"))); },
          "setting.dat"},
         {"ini.ini key",
-         [](const fs::path& root) { WriteFileBytes(root / "ini.ini", "[setting]\r\nsime=0\r\nsime15before=1\r\n"); },
+         [](const fs::path& root) {
+             WriteFileBytes(root / "ini.ini", "[setting]\r\nsime=0\r\nsime15before=1\r\n");
+         },
          [](const fs::path& root) {
              IniFile ini(root / "ini.ini");
              if (auto e = ini.Load()) return e;
@@ -91,7 +94,8 @@ TEST(FaultInjection, EveryWriterKeepsTheOldFileOrTheWholeNewOne) {
 // The closing steps write ini.ini several times; each write is whole, so after a fault the file is the one
 // before the closing or the one left by the last write that succeeded, and later steps are not attempted.
 TEST(FaultInjection, ClosingStepsStopAtTheFirstFailedWrite) {
-    const std::string old = "[setting]\r\nsime=5\r\nsime15before=0\r\n[ExtImg]\r\nnum=2\r\n0=a.pac\r\n1=b.bmp\r\n";
+    const std::string old =
+        "[setting]\r\nsime=5\r\nsime15before=0\r\n[ExtImg]\r\nnum=2\r\n0=a.pac\r\n1=b.bmp\r\n";
     Settings s;
     s.closingDay = 20;
     s.sime15before = true;
@@ -165,7 +169,8 @@ TEST(FaultInjection, FolderThatCannotBeOpenedForTheFlushIsReported) {
 TEST(FaultInjection, ShortWritesStillProduceTheWholeFile) {
     TempDir dir;
     std::string big;
-    for (int i = 0; i < 3000; ++i) big += "2024031" + std::to_string(i % 10) + ",a,b," + std::to_string(i) + ",\r\n";
+    for (int i = 0; i < 3000; ++i)
+        big += "2024031" + std::to_string(i % 10) + ",a,b," + std::to_string(i) + ",\r\n";
     FaultInjector inj;
     inj.SetMaxWrite(1);
     ASSERT_FALSE(WriteFileAtomic(dir.path() / "202403.csv", big));
@@ -192,7 +197,8 @@ TEST(FaultInjection, PermissionsOfTheReplacedFileAreKept) {
     WriteFileBytes(f, "1,1\r\n");
     fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_FALSE(WriteFileAtomic(f, "2,2\r\n"));
-    EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(f).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_FALSE(WriteFileAtomic(dir.path() / "new.csv", "x\r\n"));
     EXPECT_EQ(fs::status(dir.path() / "new.csv").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -207,7 +213,8 @@ TEST(FullDisk, MonthSaveFailsWholeAndSucceedsOnceThereIsRoom) {
     fs::create_directories(data);
     std::string old;
     for (int d = 1; d <= 28; ++d)
-        old += "202403" + std::string(d < 10 ? "0" : "") + std::to_string(d) + "," + Sj("食費") + ",x," + std::to_string(d) + ",\r\n";
+        old += "202403" + std::string(d < 10 ? "0" : "") + std::to_string(d) + "," + Sj("食費") + ",x," +
+               std::to_string(d) + ",\r\n";
     WriteFileBytes(data / "202403.csv", old);
     WriteFileBytes(data / "202402.csv", "20240201,a,,1,\r\n");
     ASSERT_GT(disk.FillUp(), 0);

@@ -27,7 +27,8 @@ TEST_F(IniTest, ReadsSectionsAndKeysIgnoringCase) {
     IniFile ini = Loaded(
         "[other]\r\nsime=9\r\n"
         "[SETTING]\r\nSime=25\r\nSIME15BEFORE=0\r\nclipbmp=a=b\r\n  spaced  =  v w  \r\n"
-        "[ExtImg]\r\nnum=2\r\n0=" + Sj("アイコン.pac") + "\r\n1=\r\n");
+        "[ExtImg]\r\nnum=2\r\n0=" +
+        Sj("アイコン.pac") + "\r\n1=\r\n");
     EXPECT_EQ(ini.ReadInteger("setting", "sime", 0), 25);
     EXPECT_FALSE(ini.ReadBool("Setting", "sime15before", true));
     EXPECT_EQ(ini.ReadString("setting", "clipbmp", "-"), "a=b");  // the value follows the first '='
@@ -45,9 +46,9 @@ TEST_F(IniTest, IntegersAndBooleansFallBackToTheirDefaults) {
     EXPECT_EQ(ini.ReadInteger("s", "c", 5), -7);
     EXPECT_EQ(ini.ReadInteger("s", "f", 5), 5);
     EXPECT_EQ(ini.ReadInteger("s", "missing", 5), 5);
-    EXPECT_TRUE(ini.ReadBool("s", "d", false));   // any integer other than 0
+    EXPECT_TRUE(ini.ReadBool("s", "d", false));  // any integer other than 0
     EXPECT_FALSE(ini.ReadBool("s", "e", true));
-    EXPECT_TRUE(ini.ReadBool("s", "a", true));    // not an integer: the default
+    EXPECT_TRUE(ini.ReadBool("s", "a", true));  // not an integer: the default
     EXPECT_FALSE(ini.ReadBool("s", "a", false));
 }
 
@@ -62,38 +63,44 @@ TEST_F(IniTest, MissingFileReadsDefaultsAndIsCreatedAtTheFirstWrite) {
 }
 
 TEST_F(IniTest, WritesTouchOnlyTheirOwnLine) {
-    const std::string before =
-        "; " + Sj("手で書いたメモ") + "\r\n"
-        "[Setting]\r\n"
-        "Sime = 10\r\n"
-        "other=x\r\n"
-        "\r\n"
-        "[ExtImg]\r\n"
-        "num=1\r\n"
-        "0=" + Sj("犬.pac") + "\r\n"
-        "[user]\r\n"
-        "odd line without equals\r\n";
+    const std::string before = "; " + Sj("手で書いたメモ") +
+                               "\r\n"
+                               "[Setting]\r\n"
+                               "Sime = 10\r\n"
+                               "other=x\r\n"
+                               "\r\n"
+                               "[ExtImg]\r\n"
+                               "num=1\r\n"
+                               "0=" +
+                               Sj("犬.pac") +
+                               "\r\n"
+                               "[user]\r\n"
+                               "odd line without equals\r\n";
     IniFile ini = Loaded(before);
     ASSERT_FALSE(ini.WriteInteger("setting", "sime", 25));
     ASSERT_FALSE(ini.WriteBool("setting", "sime15before", false));
     ASSERT_FALSE(ini.WriteString("extimg", "1", Sj("猫.bmp")));
     ASSERT_FALSE(ini.WriteString("new", "k", "v"));
-    EXPECT_EQ(ReadFileBytes(Path()),
-              "; " + Sj("手で書いたメモ") + "\r\n"
-              "[Setting]\r\n"
-              "sime=25\r\n"
-              "other=x\r\n"
-              "sime15before=0\r\n"
-              "\r\n"
-              "[ExtImg]\r\n"
-              "num=1\r\n"
-              "0=" + Sj("犬.pac") + "\r\n"
-              "1=" + Sj("猫.bmp") + "\r\n"
-              "[user]\r\n"
-              "odd line without equals\r\n"
-              "\r\n"
-              "[new]\r\n"
-              "k=v\r\n");
+    EXPECT_EQ(ReadFileBytes(Path()), "; " + Sj("手で書いたメモ") +
+                                         "\r\n"
+                                         "[Setting]\r\n"
+                                         "sime=25\r\n"
+                                         "other=x\r\n"
+                                         "sime15before=0\r\n"
+                                         "\r\n"
+                                         "[ExtImg]\r\n"
+                                         "num=1\r\n"
+                                         "0=" +
+                                         Sj("犬.pac") +
+                                         "\r\n"
+                                         "1=" +
+                                         Sj("猫.bmp") +
+                                         "\r\n"
+                                         "[user]\r\n"
+                                         "odd line without equals\r\n"
+                                         "\r\n"
+                                         "[new]\r\n"
+                                         "k=v\r\n");
 }
 
 // Every write works on the file as it is on disk, so a change made meanwhile by another writer survives.

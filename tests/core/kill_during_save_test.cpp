@@ -98,8 +98,9 @@ TEST(KillDuringSave, MonthFilesAreNeverTornOrLost) {
     for (int m = 1; m <= kMonths; ++m) {
         std::vector<std::string> lines;
         for (int d = 1; d <= 28; ++d)
-            lines.push_back(JoinCommaText({"20240" + std::to_string(m) + (d < 10 ? "0" : "") + std::to_string(d),
-                                           Sj("食費"), "start", std::to_string(d * 100), ""}));
+            lines.push_back(
+                JoinCommaText({"20240" + std::to_string(m) + (d < 10 ? "0" : "") + std::to_string(d),
+                               Sj("食費"), "start", std::to_string(d * 100), ""}));
         model[m] = JoinLines(lines);
         WriteFileBytes(data / MonthName(m), model[m]);
     }
@@ -116,7 +117,10 @@ TEST(KillDuringSave, MonthFilesAreNeverTornOrLost) {
         fs::copy(data, probe.path());
         const auto t0 = std::chrono::steady_clock::now();
         for (long n = 0; n < 5; ++n) ASSERT_FALSE(SaveDayPage(probe.path(), DateOfSave(n), PageOfSave(n)));
-        saveMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 5;
+        saveMicros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
+                .count() /
+            5;
     }
     const long window = std::clamp(saveMicros * 3, 1000L, 60000L);
 
@@ -160,8 +164,9 @@ TEST(KillDuringSave, MonthFilesAreNeverTornOrLost) {
             const bool ok = Parses(now, m) && (now == model[m] || (m == cutMonth && now == after));
             if (!ok) {
                 ++torn;
-                ADD_FAILURE() << "kill " << kills << ": " << MonthName(m) << " is neither before nor after save "
-                              << started << " (" << now.size() << " bytes)";
+                ADD_FAILURE() << "kill " << kills << ": " << MonthName(m)
+                              << " is neither before nor after save " << started << " (" << now.size()
+                              << " bytes)";
                 model[m] = now;  // go on from what is there, to count further faults separately
             }
             if (m == cutMonth && now == after && now != model[m]) {
@@ -176,8 +181,9 @@ TEST(KillDuringSave, MonthFilesAreNeverTornOrLost) {
         if (e.path().filename().string().find(".tmp-") != std::string::npos) ++leftovers;
     munmap(mem, sizeof(Progress));
 
-    std::cout << "[ kill test ] one save takes about " << saveMicros << " us; kills " << kills << ", during a save " << midSave << " (new content in place "
-              << landed << "), torn or lost files " << torn << ", saves done " << next
+    std::cout << "[ kill test ] one save takes about " << saveMicros << " us; kills " << kills
+              << ", during a save " << midSave << " (new content in place " << landed
+              << "), torn or lost files " << torn << ", saves done " << next
               << ", temporary files left by killed saves " << leftovers << "\n";
     EXPECT_GE(kills, kKills);
     EXPECT_EQ(torn, 0);

@@ -79,12 +79,14 @@ TEST(SplitCommaText, AReusedVectorHoldsExactlyTheFieldsOfLinesThatSteerTheSplit)
     for (const std::string& l : lines) ExpectExactFields(reused, l);
     for (auto it = std::rbegin(lines); it != std::rend(lines); ++it) ExpectExactFields(reused, *it);
     EXPECT_EQ(SplitCommaText(std::string("\"x\"\"y\0\"\"z\",w", 11)), (std::vector<std::string>{"x\"y"}));
-    EXPECT_EQ(SplitCommaText("a,\"q\"\"\",\"\"\"\",d,e,f"), (std::vector<std::string>{"a", "q\"", "\"", "d", "e", "f"}));
+    EXPECT_EQ(SplitCommaText("a,\"q\"\"\",\"\"\"\",d,e,f"),
+              (std::vector<std::string>{"a", "q\"", "\"", "d", "e", "f"}));
 }
 
 TEST(SplitCommaText, AReusedVectorHoldsExactlyTheFieldsOfRandomLines) {
-    const std::string alphabet[] = {"a", "1", ",", " ", "\t", "\"", "\x83\x5C", "\x81\x40", "\x95\x5C", "\x01",
-                                    "\r", std::string(1, '\0'), "\x82", "\xFC\xFC", "2024", "\"\""};
+    const std::string alphabet[] = {"a",        "1",        ",",        " ",    "\t", "\"",
+                                    "\x83\x5C", "\x81\x40", "\x95\x5C", "\x01", "\r", std::string(1, '\0'),
+                                    "\x82",     "\xFC\xFC", "2024",     "\"\""};
     std::mt19937 rng(7);
     std::vector<std::string> reused;
     for (int n = 0; n < 50000; ++n) {
@@ -97,12 +99,20 @@ TEST(SplitCommaText, AReusedVectorHoldsExactlyTheFieldsOfRandomLines) {
 
 TEST(ForEachLine, GivesTheLinesEndedByCrLfOrCrOrLf) {
     using namespace std::string_literals;
-    std::vector<std::string> texts = {"",          "a",        "a\r\n",   "a\r\nb",   "\r\n\r\nx\r\n",
-                                      "a\rb\nc",   "a\r\r\nb", "\n\n\r\r", "tail\r",  "x\n\ry\r\n\r\nz",
+    std::vector<std::string> texts = {"",
+                                      "a",
+                                      "a\r\n",
+                                      "a\r\nb",
+                                      "\r\n\r\nx\r\n",
+                                      "a\rb\nc",
+                                      "a\r\r\nb",
+                                      "\n\n\r\r",
+                                      "tail\r",
+                                      "x\n\ry\r\n\r\nz",
                                       "20240520,a,b\r\nc\0d,e\r\n\x81\0,f\r\nlast,\"q\0\""s};
     std::mt19937 rng(3);
-    const std::string pieces[] = {"20240520", ",", " ", "\"", "a", "\x81\x40", "\x82", "\r\n", "\n", "\r",
-                                  std::string(1, '\0')};
+    const std::string pieces[] = {
+        "20240520", ",", " ", "\"", "a", "\x81\x40", "\x82", "\r\n", "\n", "\r", std::string(1, '\0')};
     for (int n = 0; n < 3000; ++n) {
         std::string t;
         for (int i = static_cast<int>(rng() % 30); i > 0; --i) t += pieces[rng() % std::size(pieces)];
@@ -128,9 +138,20 @@ TEST(ForEachLine, GivesTheLinesEndedByCrLfOrCrOrLf) {
 // Plain digits and eight-digit dates read the same with blanks around an amount and a '+' before a whole
 // number.
 TEST(QuickNumberPaths, ReadLikeTheGeneralReading) {
-    std::vector<std::string> texts = {"0", "7", "800", "00012", "99999999999999", "999999999999999",
-                                      "99999999", "20240520", "00000000", "2147483647", "2147483648",
-                                      "922337203685477", "9223372036854775807", "12345678901234567890"};
+    std::vector<std::string> texts = {"0",
+                                      "7",
+                                      "800",
+                                      "00012",
+                                      "99999999999999",
+                                      "999999999999999",
+                                      "99999999",
+                                      "20240520",
+                                      "00000000",
+                                      "2147483647",
+                                      "2147483648",
+                                      "922337203685477",
+                                      "9223372036854775807",
+                                      "12345678901234567890"};
     std::mt19937 rng(13);
     for (int n = 0; n < 20000; ++n) {
         std::string t;

@@ -136,7 +136,8 @@ TEST_F(MonthFileTest, SavingAnEditedDayWritesOnlyCompleteRowsInPageOrder) {
     });
     ASSERT_FALSE(SaveDayPage(data, kMay20, page));
     const std::string bytes = ReadFileBytes(File());
-    const std::string tail = FileOf({"20240520,食費,昼食,900,", "20240520,交通費,バス　往復,\" 800\",\"12\"\"インチ\""});
+    const std::string tail =
+        FileOf({"20240520,食費,昼食,900,", "20240520,交通費,バス　往復,\" 800\",\"12\"\"インチ\""});
     ASSERT_GE(bytes.size(), tail.size());
     EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
 
@@ -176,7 +177,8 @@ TEST(MonthFile, LineBreaksInsideCellsAreStoredAsBlanks) {
     TempDir tmp;
     DayPage page = PageOf({{Sj("食費"), "a\r\nb", "800", std::string("memo\nmore\0end", 13)}});
     ASSERT_FALSE(SaveDayPage(tmp.path(), kMay20, page));
-    EXPECT_EQ(ReadFileBytes(tmp.path() / "202405.csv"), Sj("20240520,食費,\"a  b\",800,\"memo more end\"") + "\r\n");
+    EXPECT_EQ(ReadFileBytes(tmp.path() / "202405.csv"),
+              Sj("20240520,食費,\"a  b\",800,\"memo more end\"") + "\r\n");
     DayPage back;
     ASSERT_FALSE(LoadDayPage(tmp.path(), kMay20, back));
     ASSERT_EQ(back.RowCount(), 1);
@@ -215,7 +217,8 @@ TEST(MonthFile, LinesEndAtCrLfCrOrLf) {
     EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
 
     TempDir tmp;
-    WriteFileBytes(tmp.path() / "202405.csv", Sj("20240519,食費,x,1,\n20240520,食費,昼食,800,\r20240520,食費,夕食,900,"));
+    WriteFileBytes(tmp.path() / "202405.csv",
+                   Sj("20240519,食費,x,1,\n20240520,食費,昼食,800,\r20240520,食費,夕食,900,"));
     DayPage page;
     ASSERT_FALSE(LoadDayPage(tmp.path(), kMay20, page));
     ASSERT_EQ(page.RowCount(), 2);
@@ -327,7 +330,8 @@ TEST(MonthFileUnchangedDay, ASaveThatChangesNoByteLeavesTheFileInPlace) {
     TempDir dir;
     const fs::path file = MonthFilePath(dir.path(), kMay3);
     // The day is already last, in canonical form: saving it again would write the same bytes.
-    const std::string original = FileOf({"20240520,食費,,800,", "20240503,交通費,電車,300,", "20240503,食費,,100,"});
+    const std::string original =
+        FileOf({"20240520,食費,,800,", "20240503,交通費,電車,300,", "20240503,食費,,100,"});
     WriteFileBytes(file, original);
     struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
@@ -342,7 +346,8 @@ TEST(MonthFileUnchangedDay, ASaveThatChangesNoByteLeavesTheFileInPlace) {
     const Date may20 = MakeDate(2024, 5, 20);
     ASSERT_FALSE(LoadDayPage(dir.path(), may20, page));
     ASSERT_FALSE(SaveDayPage(dir.path(), may20, page));
-    EXPECT_EQ(ReadFileBytes(file), FileOf({"20240503,交通費,電車,300,", "20240503,食費,,100,", "20240520,食費,,800,"}));
+    EXPECT_EQ(ReadFileBytes(file),
+              FileOf({"20240503,交通費,電車,300,", "20240503,食費,,100,", "20240520,食費,,800,"}));
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace {
 
 Date D(int y, unsigned m, unsigned d) { return MakeDate(y, m, d); }
 int Length(const AccountingPeriod& p) {
-    return static_cast<int>((std::chrono::sys_days{p.lastDay} - std::chrono::sys_days{p.firstDay}).count()) + 1;
+    return static_cast<int>((std::chrono::sys_days{p.lastDay} - std::chrono::sys_days{p.firstDay}).count()) +
+           1;
 }
 
 struct PeriodCase {
@@ -23,21 +24,25 @@ struct PeriodCase {
 TEST(PeriodOf, ExamplesAndEdgeCases) {
     const PeriodCase cases[] = {
         {"calendar month", D(2024, 5, 20), 0, true, D(2024, 5, 1), D(2024, 5, 31), D(2024, 5, 1)},
-        {"calendar month, flag ignored", D(2024, 5, 20), 0, false, D(2024, 5, 1), D(2024, 5, 31), D(2024, 5, 1)},
+        {"calendar month, flag ignored", D(2024, 5, 20), 0, false, D(2024, 5, 1), D(2024, 5, 31),
+         D(2024, 5, 1)},
         {"leap February", D(2024, 2, 10), 0, true, D(2024, 2, 1), D(2024, 2, 29), D(2024, 2, 1)},
         {"leap February, last day", D(2024, 2, 29), 0, true, D(2024, 2, 1), D(2024, 2, 29), D(2024, 2, 1)},
         {"common February", D(2023, 2, 1), 0, true, D(2023, 2, 1), D(2023, 2, 28), D(2023, 2, 1)},
         {"25th, before closing", D(2024, 5, 20), 25, true, D(2024, 4, 26), D(2024, 5, 25), D(2024, 5, 25)},
         {"25th, on closing day", D(2024, 5, 25), 25, true, D(2024, 4, 26), D(2024, 5, 25), D(2024, 5, 25)},
-        {"25th, day after closing", D(2024, 5, 26), 25, false, D(2024, 5, 26), D(2024, 6, 25), D(2024, 6, 25)},
+        {"25th, day after closing", D(2024, 5, 26), 25, false, D(2024, 5, 26), D(2024, 6, 25),
+         D(2024, 6, 25)},
         {"25th, after closing", D(2024, 5, 28), 25, true, D(2024, 5, 26), D(2024, 6, 25), D(2024, 6, 25)},
         {"25th, across the year", D(2024, 12, 26), 25, true, D(2024, 12, 26), D(2025, 1, 25), D(2025, 1, 25)},
         {"10th, after closing", D(2024, 5, 20), 10, true, D(2024, 5, 11), D(2024, 6, 10), D(2024, 5, 11)},
         {"10th, before closing", D(2024, 5, 5), 10, false, D(2024, 4, 11), D(2024, 5, 10), D(2024, 4, 11)},
         {"15th early", D(2024, 5, 20), 15, true, D(2024, 5, 16), D(2024, 6, 15), D(2024, 5, 16)},
         {"15th late", D(2024, 5, 20), 15, false, D(2024, 5, 16), D(2024, 6, 15), D(2024, 6, 15)},
-        {"15th late, on closing day", D(2024, 5, 15), 15, false, D(2024, 4, 16), D(2024, 5, 15), D(2024, 5, 15)},
-        {"14th is early either way", D(2024, 5, 20), 14, false, D(2024, 5, 15), D(2024, 6, 14), D(2024, 5, 15)},
+        {"15th late, on closing day", D(2024, 5, 15), 15, false, D(2024, 4, 16), D(2024, 5, 15),
+         D(2024, 5, 15)},
+        {"14th is early either way", D(2024, 5, 20), 14, false, D(2024, 5, 15), D(2024, 6, 14),
+         D(2024, 5, 15)},
         {"16th is late either way", D(2024, 5, 20), 16, true, D(2024, 5, 17), D(2024, 6, 16), D(2024, 6, 16)},
         {"1st, New Year's Day", D(2025, 1, 1), 1, true, D(2024, 12, 2), D(2025, 1, 1), D(2024, 12, 2)},
         {"28th in common February", D(2023, 2, 20), 28, true, D(2023, 1, 29), D(2023, 2, 28), D(2023, 2, 28)},
@@ -92,7 +97,8 @@ TEST(PeriodOf, PeriodsTileTheCalendarUnderEveryClosingDay) {
                 } else {
                     ASSERT_EQ(next.firstDay, AddDays(p.lastDay, 1));
                     const auto ym = std::chrono::year_month{p.namingDate.year(), p.namingDate.month()};
-                    const auto nextYm = std::chrono::year_month{next.namingDate.year(), next.namingDate.month()};
+                    const auto nextYm =
+                        std::chrono::year_month{next.namingDate.year(), next.namingDate.month()};
                     ASSERT_EQ(nextYm, ym + std::chrono::months{1});
                 }
             }

@@ -24,21 +24,23 @@ Lines Load(const fs::path& data, Date date, int closingDay, Lines out = {}) {
 
 TEST(LoadPeriodLines, ClosingDay25DeliversBothFilesInDayOrder) {
     TempDir tmp;
-    WriteMonth(tmp.path(), "202404", {
-        "20240428,a,b,1,",
-        "20240420,a,before the period,1,",
-        "20240430,a,b,2,",
-        "20240426,a,first day,3,",
-    });
-    WriteMonth(tmp.path(), "202405", {
-        "20240525,a,last day,4,",
-        "20240503,a,first of the 3rd,5,",
-        "",
-        "20240526,a,after the period,6,",
-        "20240501,a,b,7,",
-        "20240503,a,second of the 3rd,8,",
-        " \t ",
-    });
+    WriteMonth(tmp.path(), "202404",
+               {
+                   "20240428,a,b,1,",
+                   "20240420,a,before the period,1,",
+                   "20240430,a,b,2,",
+                   "20240426,a,first day,3,",
+               });
+    WriteMonth(tmp.path(), "202405",
+               {
+                   "20240525,a,last day,4,",
+                   "20240503,a,first of the 3rd,5,",
+                   "",
+                   "20240526,a,after the period,6,",
+                   "20240501,a,b,7,",
+                   "20240503,a,second of the 3rd,8,",
+                   " \t ",
+               });
     const Lines got = Load(tmp.path(), MakeDate(2024, 5, 20), 25, {"caller's line"});
     EXPECT_EQ(got, (Lines{
                        "caller's line",
@@ -120,8 +122,8 @@ TEST(ForEachPeriodLine, AnUnreadableSecondFileStopsBeforeAnyLine) {
     const AccountingPeriod p = PeriodOf(MakeDate(2024, 5, 9), 25, true);
     for (PeriodDates dates : {PeriodDates::InPeriod, PeriodDates::Any}) {
         int given = 0;
-        const MaybeError e =
-            ForEachPeriodLine(tmp.path(), p, dates, [&](std::string_view, const std::vector<std::string>&) { ++given; });
+        const MaybeError e = ForEachPeriodLine(
+            tmp.path(), p, dates, [&](std::string_view, const std::vector<std::string>&) { ++given; });
         ASSERT_TRUE(e);
         EXPECT_EQ(e->path, (tmp.path() / "202405.csv").string());
         EXPECT_EQ(given, 0);

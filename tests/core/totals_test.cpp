@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // 食費 and Ａｂｃ are expenses, 給料 is income, Gift is income.
-CategoryList SmallList() { return CategoryListOf({{"支出", "食費"}, {"収入", "給料"}, {"支出", "Ａｂｃ"}, {"収入", "Gift"}}); }
+CategoryList SmallList() {
+    return CategoryListOf({{"支出", "食費"}, {"収入", "給料"}, {"支出", "Ａｂｃ"}, {"収入", "Gift"}});
+}
 
 DayPage PageOf(const std::vector<std::pair<std::string, std::string>>& rows) {
     DayPage page;
@@ -34,10 +36,10 @@ TEST(PageTotal, AddsIncomesSubtractsExpensesAndSkipsUnknownCategories) {
     const DayPage page = PageOf({
         {"食費", "800"},
         {"給料", "300000"},
-        {"未登録", "500"},      // not in the list: no total
-        {"ａＢＣ", "100"},      // full-width letters match ignoring case
-        {"gift", "1.5"},        // ASCII letters match ignoring case
-        {"食費", "abc"},        // not a number: 0
+        {"未登録", "500"},  // not in the list: no total
+        {"ａＢＣ", "100"},  // full-width letters match ignoring case
+        {"gift", "1.5"},    // ASCII letters match ignoring case
+        {"食費", "abc"},    // not a number: 0
         {"食費", ""},
         {"", "700"},
     });
@@ -66,7 +68,8 @@ TEST(PageTotal, OverflowIsDetectedNotWrapped) {
     t = PageTotal(PageOf({{"給料", big}, {"食費", big}, {"給料", "1"}}), list, false);
     EXPECT_FALSE(t.overflow);
     EXPECT_EQ(t.total, Yen(1));
-    EXPECT_EQ(DayTotalText(PageTotal(PageOf({{"給料", big}, {"給料", big}}), list, false), false), "今日の収支 ---");
+    EXPECT_EQ(DayTotalText(PageTotal(PageOf({{"給料", big}, {"給料", big}}), list, false), false),
+              "今日の収支 ---");
 }
 
 class PeriodTotalTest : public ::testing::Test {

@@ -44,7 +44,8 @@ TEST(BudgetBookTest, LookupIgnoresCaseAndSetKeepsTheStoredSpelling) {
 TEST(BudgetBookTest, DamagedLinesAreCountedAndTheRestIsRead) {
     TempDir dir;
     const fs::path file = BudgetFilePath(dir.path());
-    WriteFileBytes(file, Sj("食費,30000\r\n交通費,abc\r\n日用品,-5\r\n,100\r\nonlyname\r\nBooks,1,2\r\n医療,1e3\r\n"));
+    WriteFileBytes(
+        file, Sj("食費,30000\r\n交通費,abc\r\n日用品,-5\r\n,100\r\nonlyname\r\nBooks,1,2\r\n医療,1e3\r\n"));
     const BudgetRead read = ReadBudgets(file);
     EXPECT_EQ(read.damagedLines, 5);
     ASSERT_EQ(read.book.Entries().size(), 2u);
@@ -86,15 +87,15 @@ TEST(BudgetTableTest, UsedAmountsMatchTheMonthSummary) {
         bool sime15before;
         Date reference;
     };
-    const Case cases[] = {{0, true, MakeDate(2024, 4, 20)},  {15, true, MakeDate(2024, 4, 20)},
+    const Case cases[] = {{0, true, MakeDate(2024, 4, 20)},   {15, true, MakeDate(2024, 4, 20)},
                           {15, false, MakeDate(2024, 4, 20)}, {25, true, MakeDate(2024, 4, 26)},
                           {25, true, MakeDate(2024, 4, 25)},  {15, false, MakeDate(2024, 5, 10)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "closing " << c.closingDay << " sime15before " << c.sime15before
                                         << " reference " << FormatYmd(c.reference));
         const MonthSummary s = CalculateSummary(dir.path(), c.reference, c.closingDay, c.sime15before, cats);
-        const BudgetTable t = MakeBudgetTable(dir.path(), c.reference, c.closingDay, c.sime15before, cats, book,
-                                              MakeDate(2030, 1, 1));
+        const BudgetTable t = MakeBudgetTable(dir.path(), c.reference, c.closingDay, c.sime15before, cats,
+                                              book, MakeDate(2030, 1, 1));
         EXPECT_EQ(t.period.firstDay, s.period.firstDay);
         EXPECT_EQ(t.period.lastDay, s.period.lastDay);
         ASSERT_EQ(t.rows.size(), 3u);  // income is not listed
@@ -117,7 +118,8 @@ TEST(BudgetTableTest, UsedAmountsMatchTheMonthSummary) {
 TEST(BudgetTableTest, DaysLeftAndPerDayOnTheFirstAndLastDay) {
     TempDir dir;
     const CategoryList cats = MakeCategories({{"食費"}, {"交通費"}});
-    WriteMonthFile(dir.path(), "202404", {EntryLine("20240426", "食費", "1000"), EntryLine("20240427", "交通費", "999")});
+    WriteMonthFile(dir.path(), "202404",
+                   {EntryLine("20240426", "食費", "1000"), EntryLine("20240427", "交通費", "999")});
     BudgetBook book;
     book.Set(Sj("食費"), 31000 * kYen);
     // Period 2024-04-26 .. 2024-05-25 (closing day 25): 30 days.

@@ -1,6 +1,6 @@
 // A child process posts every due fixed cost (month files first, then the bookkeeping) and is killed with
-// SIGKILL at random moments. Posting again afterwards, as the next start-up does, must leave every due entry in
-// the ledger exactly once.
+// SIGKILL at random moments. Posting again afterwards, as the next start-up does, must leave every due entry
+// in the ledger exactly once.
 
 #include <chrono>
 #include <iostream>
@@ -51,7 +51,8 @@ bool PostAllDue(const fs::path& user) {
     if (due.error) return false;
     std::map<int, std::map<Date, std::vector<DayPage::Row>>> months;
     for (const DueEntry& e : due.entries)
-        months[Year(e.date) * 100 + static_cast<int>(Month(e.date))][e.date].push_back(read.list[e.templateIndex].Row());
+        months[Year(e.date) * 100 + static_cast<int>(Month(e.date))][e.date].push_back(
+            read.list[e.templateIndex].Row());
     std::vector<DayRows> rows;
     for (const auto& [ym, days] : months)
         for (const auto& [date, r] : days) rows.push_back({date, r});
@@ -90,10 +91,13 @@ TEST(KillDuringFixedCostPosting, NothingIsEverPostedTwice) {
         ASSERT_FALSE(WriteFixedCosts(FixedCostFilePath(probe.path()), templates));
         const auto t0 = std::chrono::steady_clock::now();
         ASSERT_TRUE(PostAllDue(probe.path()));
-        postMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+        postMicros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
+                .count();
         ASSERT_EQ(Ledger(probe.path() / "data"), expected);
-        EXPECT_TRUE(FindDue(probe.path() / "data", ReadFixedCosts(FixedCostFilePath(probe.path())).list, kToday)
-                        .entries.empty());
+        EXPECT_TRUE(
+            FindDue(probe.path() / "data", ReadFixedCosts(FixedCostFilePath(probe.path())).list, kToday)
+                .entries.empty());
     }
     const long window = std::max(postMicros * 2, 1000L);
 
@@ -124,8 +128,8 @@ TEST(KillDuringFixedCostPosting, NothingIsEverPostedTwice) {
             if (doubled > 3) break;
         }
     }
-    std::cout << "[ kill test ] one posting of 54 entries takes about " << postMicros << " us; kills " << kills
-              << ", cut short " << cut << ", wrong ledgers " << doubled << "\n";
+    std::cout << "[ kill test ] one posting of 54 entries takes about " << postMicros << " us; kills "
+              << kills << ", cut short " << cut << ", wrong ledgers " << doubled << "\n";
     EXPECT_EQ(doubled, 0);
     EXPECT_GT(cut, kills / 4) << "too few kills landed inside a posting";
 }

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FixedCost Monthly(int day, int startYear, int startMonth, const char* description = "家賃", const char* amount = "80000") {
+FixedCost Monthly(int day, int startYear, int startMonth, const char* description = "家賃",
+                  const char* amount = "80000") {
     FixedCost c;
     c.category = Sj("住居");
     c.description = Sj(description);
@@ -49,13 +50,23 @@ TEST(FixedCostDueTest, DueDatesAcrossMonthEndsLeapYearsStartsAndEnds) {
     done.doneThrough = MakeDate(2024, 2, 5);
     done.skipped = {MakeDate(2024, 4, 5)};
     const Case cases[] = {
-        {"末日 follows each month's length", lastDay, MakeDate(2024, 4, 30),
+        {"末日 follows each month's length",
+         lastDay,
+         MakeDate(2024, 4, 30),
          {"20240131", "20240229", "20240331", "20240430"}},
-        {"today before the month's due day", lastDay, MakeDate(2024, 4, 29), {"20240131", "20240229", "20240331"}},
-        {"day 31 falls on 30th and 28/29 Feb", day31, MakeDate(2024, 3, 31),
+        {"today before the month's due day",
+         lastDay,
+         MakeDate(2024, 4, 29),
+         {"20240131", "20240229", "20240331"}},
+        {"day 31 falls on 30th and 28/29 Feb",
+         day31,
+         MakeDate(2024, 3, 31),
          {"20231130", "20231231", "20240131", "20240229", "20240331"}},
         {"end month is the last", ended, MakeDate(2024, 12, 31), {"20240110", "20240210", "20240310"}},
-        {"29 Feb in other years is the 28th", leapYearly, MakeDate(2025, 3, 1), {"20230228", "20240229", "20250228"}},
+        {"29 Feb in other years is the 28th",
+         leapYearly,
+         MakeDate(2025, 3, 1),
+         {"20230228", "20240229", "20250228"}},
         {"yearly from its start", yearly, MakeDate(2024, 4, 15), {"20230415", "20240415"}},
         {"after doneThrough, skips left out", done, MakeDate(2024, 5, 5), {"20240305", "20240505"}},
         {"start after today", Monthly(1, 2025, 1), MakeDate(2024, 12, 31), {}},
@@ -82,9 +93,10 @@ TEST(FixedCostFileTest, RoundTripAndDamagedLines) {
     EXPECT_FALSE(read.Damaged());
     EXPECT_EQ(read.list, (std::vector<FixedCost>{a, b}));
 
-    WriteFileBytes(file, bytes + Sj("食費,x,abc,,1,0,202401\r\n食費,x,1,,32,0,202401\r\n食費,x,1,,1,13,202401\r\n"
-                                   "食費,x,1,,1,0,2024\r\n食費,x,1,,1,0,202401,202312\r\n,x,1,,1,0,202401\r\n"
-                                   "食費,x,1,,1,0,202401,,20240230\r\n"));
+    WriteFileBytes(file,
+                   bytes + Sj("食費,x,abc,,1,0,202401\r\n食費,x,1,,32,0,202401\r\n食費,x,1,,1,13,202401\r\n"
+                              "食費,x,1,,1,0,2024\r\n食費,x,1,,1,0,202401,202312\r\n,x,1,,1,0,202401\r\n"
+                              "食費,x,1,,1,0,202401,,20240230\r\n"));
     read = ReadFixedCosts(file);
     EXPECT_EQ(read.damagedLines, 7);
     EXPECT_EQ(read.list.size(), 2u);
@@ -131,8 +143,8 @@ TEST(FixedCostPostingTest, AppendRowsToStoredDaysKeepsEachDayTogetherInOneWrite)
                     EntryLine("20240201", "交通費", "300"), EntryLine("20240229", "食費", "400")});
     const DayPage::Row rent = {Sj("住居"), Sj("家賃"), "80000", ""};
     const DayPage::Row net = {Sj("住居"), Sj("ネット"), "5000", Sj("光")};
-    StoredDays written =
-        AppendRowsToStoredDays(dir.path(), {{MakeDate(2024, 2, 1), {rent, net}}, {MakeDate(2024, 2, 10), {rent}}});
+    StoredDays written = AppendRowsToStoredDays(
+        dir.path(), {{MakeDate(2024, 2, 1), {rent, net}}, {MakeDate(2024, 2, 10), {rent}}});
     ASSERT_FALSE(written.error);
     const std::vector<DayChange>& changes = written.changes;
     ASSERT_EQ(changes.size(), 2u);
@@ -171,7 +183,8 @@ TEST(FixedCostPostingTest, RecordHandledMovesDoneThroughOverTheLeadingHandledDat
     EXPECT_EQ(list[2].doneThrough, MakeDate(2024, 1, 3));
     EXPECT_TRUE(list[2].skipped.empty());
     // Next time: template 1 asks for February (March is found posted in the ledger, April was skipped).
-    EXPECT_EQ(Ymds(DueDates(list[1], MakeDate(2024, 4, 30))), (std::vector<std::string>{"20240202", "20240302"}));
+    EXPECT_EQ(Ymds(DueDates(list[1], MakeDate(2024, 4, 30))),
+              (std::vector<std::string>{"20240202", "20240302"}));
 
     // Once February is handled, doneThrough passes the remembered skip, which is then dropped.
     RecordHandled(list, {e(1, 2, 2), e(1, 3, 2)}, {}, {});

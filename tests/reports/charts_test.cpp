@@ -39,14 +39,14 @@ TEST(PieChartTest, LargestStartsAtTwelveAndRunsClockwise) {
     const ChartPalette& palette = AppChartPalette();
     // 3 : 1 gives angles 271 and 360: colour 0 from 12 o'clock round to just past 9 o'clock.
     const QImage img = PieOf({3 * kYen, 1 * kYen}, 4 * kYen);
-    EXPECT_EQ(At(img, 104, 10), palette.Rgb(0) & 0xFFFFFF);   // just right of 12 o'clock
-    EXPECT_EQ(At(img, 96, 10), palette.Rgb(1) & 0xFFFFFF);    // just left of it: the smaller row
-    EXPECT_EQ(At(img, 160, 50), palette.Rgb(0) & 0xFFFFFF);   // 3 o'clock side
-    EXPECT_EQ(At(img, 100, 90), palette.Rgb(0) & 0xFFFFFF);   // 6 o'clock side
-    EXPECT_EQ(At(img, 40, 70), palette.Rgb(0) & 0xFFFFFF);    // lower left
-    EXPECT_EQ(At(img, 40, 30), palette.Rgb(1) & 0xFFFFFF);    // upper left
-    EXPECT_EQ(At(img, 2, 2), Rgb(Qt::white));                 // outside the ellipse
-    EXPECT_EQ(At(img, 100, 103), Rgb(Qt::white));             // below it
+    EXPECT_EQ(At(img, 104, 10), palette.Rgb(0) & 0xFFFFFF);  // just right of 12 o'clock
+    EXPECT_EQ(At(img, 96, 10), palette.Rgb(1) & 0xFFFFFF);   // just left of it: the smaller row
+    EXPECT_EQ(At(img, 160, 50), palette.Rgb(0) & 0xFFFFFF);  // 3 o'clock side
+    EXPECT_EQ(At(img, 100, 90), palette.Rgb(0) & 0xFFFFFF);  // 6 o'clock side
+    EXPECT_EQ(At(img, 40, 70), palette.Rgb(0) & 0xFFFFFF);   // lower left
+    EXPECT_EQ(At(img, 40, 30), palette.Rgb(1) & 0xFFFFFF);   // upper left
+    EXPECT_EQ(At(img, 2, 2), Rgb(Qt::white));                // outside the ellipse
+    EXPECT_EQ(At(img, 100, 103), Rgb(Qt::white));            // below it
     // Each sector marks its start radial with a red pixel.
     const QPoint mark = PieRadialPoint(271, 201);
     EXPECT_EQ(At(img, mark.x(), mark.y()), qRgb(255, 0, 0) & 0xFFFFFF);
@@ -69,7 +69,10 @@ TEST(PieChartTest, NoExpenseWritesTheNoticeAndNegativeDrawsNothing) {
     for (int y = 0; y < none.height(); ++y) {
         for (int x = 0; x < none.width(); ++x) {
             if (At(none, x, y) == Rgb(Qt::white)) continue;
-            if (y >= 50 && y < 70) ++inked; else ++outside;
+            if (y >= 50 && y < 70)
+                ++inked;
+            else
+                ++outside;
         }
     }
     EXPECT_GT(inked, 20);
@@ -125,14 +128,14 @@ TEST_F(TezGraphTest, FrameAxisAndGuideLines) {
     EXPECT_EQ(At(img, 0, 0), 0u);
     EXPECT_EQ(At(img, 640, 296), 0u);
     EXPECT_EQ(At(img, 3, 3), Rgb(graph.BackColor));
-    EXPECT_EQ(At(img, 64, top), 0u);          // axis
+    EXPECT_EQ(At(img, 64, top), 0u);  // axis
     EXPECT_EQ(At(img, 64, bottom - 1), 0u);
-    EXPECT_EQ(At(img, 65, top), 0u);          // tick
+    EXPECT_EQ(At(img, 65, top), 0u);  // tick
     EXPECT_EQ(At(img, 66, top), Rgb(graph.BackColor));
     EXPECT_EQ(At(img, 300, top), qRgb(240, 240, 240) & 0xFFFFFF);  // top guide line
     EXPECT_EQ(At(img, 632, top), qRgb(240, 240, 240) & 0xFFFFFF);  // ends at W - Margin - 1
     EXPECT_EQ(At(img, 633, top), Rgb(graph.BackColor));
-    EXPECT_EQ(At(img, 300, bottom), 0u);      // base line
+    EXPECT_EQ(At(img, 300, bottom), 0u);  // base line
     EXPECT_FALSE(Has(Rgb(graph.BarColor), img.rect()));
 }
 
@@ -150,12 +153,12 @@ TEST_F(TezGraphTest, BarsShadowsAndTheirTops) {
     EXPECT_EQ(At(img, left0 + 1, top), bar);
     EXPECT_NE(At(img, left0 + 1, top - 1), bar);
     EXPECT_EQ(At(img, left0 + 24, bottom - 1), bar);
-    EXPECT_NE(At(img, left0 + 25, top), shadow);            // the shadow starts one row lower per step
+    EXPECT_NE(At(img, left0 + 25, top), shadow);  // the shadow starts one row lower per step
     EXPECT_EQ(At(img, left0 + 25, top + 1), shadow);
     EXPECT_EQ(At(img, left0 + 28, top + 4), shadow);
     EXPECT_NE(At(img, left0 + 28, top + 3), shadow);
     EXPECT_NE(At(img, left0 + 29, top + 10), shadow);
-    EXPECT_NE(At(img, left0 + 1, bottom), bar);              // the bar ends above the base line
+    EXPECT_NE(At(img, left0 + 1, bottom), bar);  // the bar ends above the base line
 
     // A value of 0: no bar and no shadow; its value text sits just above the base line.
     const int left1 = graph.BarLeft(1);

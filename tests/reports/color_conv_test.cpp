@@ -30,19 +30,22 @@ TEST(ColorConvTest, BarColoursAndTheirShadows) {
 }
 
 TEST(ColorConvTest, HueRulesPerLargestComponent) {
-    EXPECT_EQ(RGBToHSV(10, 10, 10), (HsvColor{10, 0, 0}));          // grey: no hue
-    EXPECT_EQ(RGBToHSV(200, 200, 0), (HsvColor{200, 200, 60}));     // red and green tie: the red rule
-    EXPECT_EQ(RGBToHSV(0, 200, 100), (HsvColor{200, 200, 150}));    // green largest
-    EXPECT_EQ(RGBToHSV(100, 0, 200), (HsvColor{200, 200, 270}));    // blue largest
-    EXPECT_EQ(RGBToHSV(200, 0, 1), (HsvColor{200, 200, 0}));        // 60 * -1 div 200 truncates to 0
-    EXPECT_EQ(RGBToHSV(200, 0, 10), (HsvColor{200, 200, 357}));     // -3 + 360
+    EXPECT_EQ(RGBToHSV(10, 10, 10), (HsvColor{10, 0, 0}));        // grey: no hue
+    EXPECT_EQ(RGBToHSV(200, 200, 0), (HsvColor{200, 200, 60}));   // red and green tie: the red rule
+    EXPECT_EQ(RGBToHSV(0, 200, 100), (HsvColor{200, 200, 150}));  // green largest
+    EXPECT_EQ(RGBToHSV(100, 0, 200), (HsvColor{200, 200, 270}));  // blue largest
+    EXPECT_EQ(RGBToHSV(200, 0, 1), (HsvColor{200, 200, 0}));      // 60 * -1 div 200 truncates to 0
+    EXPECT_EQ(RGBToHSV(200, 0, 10), (HsvColor{200, 200, 357}));   // -3 + 360
 }
 
 TEST(ColorConvTest, EverySixthOfTheCircle) {
     // V = 255, S = 255, f = 30: rise = fall = 255 - Trunc(127.5) = 128; the last row Trunc(127.5) = 127.
-    struct Case { int h; RgbColor rgb; };
+    struct Case {
+        int h;
+        RgbColor rgb;
+    };
     const Case cases[] = {
-        {30, {255, 128, 0}}, {90, {128, 255, 0}},  {150, {0, 255, 128}},
+        {30, {255, 128, 0}},  {90, {128, 255, 0}},  {150, {0, 255, 128}},
         {210, {0, 128, 255}}, {270, {128, 0, 255}}, {330, {255, 0, 127}},
     };
     for (const Case& c : cases) EXPECT_EQ(HSVToRGB(255, 255, c.h), c.rgb) << "H " << c.h;

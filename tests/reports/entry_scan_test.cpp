@@ -23,8 +23,9 @@ TEST(EntryScanTest, YearSumsMatchThePeriodLoader) {
                 char ymd[16];
                 std::snprintf(ymd, sizeof ymd, "%04d%02d%02d", y, m, 1 + static_cast<int>(rng() % 31));
                 std::string date = ymd;
-                if (e % 17 == 0) date = "x" + date;         // not a whole number
-                lines.push_back(EntryLine(date, names[rng() % 4], std::to_string(rng() % 5000) + (e % 5 ? "" : ".25")));
+                if (e % 17 == 0) date = "x" + date;  // not a whole number
+                lines.push_back(
+                    EntryLine(date, names[rng() % 4], std::to_string(rng() % 5000) + (e % 5 ? "" : ".25")));
             }
             lines.push_back("");
             char ym[8];
@@ -55,11 +56,13 @@ TEST(EntryScanTest, YearSumsMatchThePeriodLoader) {
     }
 }
 
-// The summary and the year sums stop at a month file that cannot be read: the error names it, nothing is summed.
+// The summary and the year sums stop at a month file that cannot be read: the error names it, nothing is
+// summed.
 TEST(EntryScanTest, AnUnreadableMonthFileStopsTheSummaryAndTheYear) {
     TempDir dir;
     const CategoryList cats = MakeCategories({{"食費"}, {"給料", true}});
-    WriteMonthFile(dir.path(), "202404", {EntryLine("20240427", "食費", "100"), EntryLine("20240428", "給料", "900")});
+    WriteMonthFile(dir.path(), "202404",
+                   {EntryLine("20240427", "食費", "100"), EntryLine("20240428", "給料", "900")});
     std::filesystem::create_directories(dir.path() / "202405.csv");
     const std::string unreadable = (dir.path() / "202405.csv").string();
 

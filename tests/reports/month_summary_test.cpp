@@ -24,19 +24,19 @@ TEST(MonthSummaryTest, SumsEachExpenseCategoryAndTheIncome) {
         EntryLine("20240501", "食費", "800"),
         EntryLine("20240531", "食費", "1200.5"),
         EntryLine("20240510", "日用品", "300"),
-        EntryLine("20240510", "books", "999"),     // differs in letter case: in no sum
-        EntryLine("20240511", "未登録", "50"),      // not listed
-        EntryLine("20240512", "交通費", "abc"),     // not a number: counts 0
+        EntryLine("20240510", "books", "999"),   // differs in letter case: in no sum
+        EntryLine("20240511", "未登録", "50"),   // not listed
+        EntryLine("20240512", "交通費", "abc"),  // not a number: counts 0
         EntryLine("20240525", "給料", "250000"),
-        EntryLine("20240601", "食費", "7"),         // after the period
-        EntryLine("20240430", "食費", "7"),         // before it
-        EntryLine("2024x515", "食費", "7"),         // date not a whole number
+        EntryLine("20240601", "食費", "7"),  // after the period
+        EntryLine("20240430", "食費", "7"),  // before it
+        EntryLine("2024x515", "食費", "7"),  // date not a whole number
         "",
     };
     const MonthSummary s = SummarizeLines(lines, May2024(), cats);
-    EXPECT_EQ(Expenses(s), (std::vector<std::pair<std::string, Money>>{
-                               {Sj("Books"), 0}, {Sj("交通費"), 0}, {Sj("日用品"), 300 * kYen},
-                               {Sj("食費"), 20005000}}));
+    EXPECT_EQ(Expenses(s),
+              (std::vector<std::pair<std::string, Money>>{
+                  {Sj("Books"), 0}, {Sj("交通費"), 0}, {Sj("日用品"), 300 * kYen}, {Sj("食費"), 20005000}}));
     EXPECT_EQ(s.income, 250000 * kYen);
     EXPECT_FALSE(s.overflow);
     EXPECT_EQ(ExpenseTotal(s), 23005000);
@@ -68,24 +68,26 @@ TEST(MonthSummaryTest, StoredSumsAreRoundedToCentsAndDuplicatesSumTwice) {
     };
     const MonthSummary s = SummarizeLines(lines, May2024(), cats);
     ASSERT_EQ(s.expenses.size(), 3u);
-    EXPECT_EQ(s.expenses[0].amount, 0);            // 雑費: 0.0049 rounds to 0.00
-    EXPECT_EQ(s.expenses[1].amount, 100100);       // 食費: 10.005 rounds half away to 10.01
-    EXPECT_EQ(s.expenses[2].amount, 100100);       // the second 食費 counts the same lines again
+    EXPECT_EQ(s.expenses[0].amount, 0);       // 雑費: 0.0049 rounds to 0.00
+    EXPECT_EQ(s.expenses[1].amount, 100100);  // 食費: 10.005 rounds half away to 10.01
+    EXPECT_EQ(s.expenses[2].amount, 100100);  // the second 食費 counts the same lines again
 }
 
 TEST(MonthSummaryTest, ClosingDayPeriodReadsBothMonthFiles) {
     TempDir dir;
     const CategoryList cats = MakeCategories({{"食費"}, {"医療"}, {"給料", true}});
-    WriteMonthFile(dir.path(), "202404", {
-                                            EntryLine("20240425", "食費", "1"),     // previous period
-                                            EntryLine("20240426", "医療", "3000"),  // only in April's file
-                                            EntryLine("20240430", "給料", "200000"),
-                                        });
-    WriteMonthFile(dir.path(), "202405", {
-                                            EntryLine("20240525", "食費", "700"),
-                                            EntryLine("20240526", "食費", "5"),     // next period
-                                            EntryLine("abc", "食費", "5"),
-                                        });
+    WriteMonthFile(dir.path(), "202404",
+                   {
+                       EntryLine("20240425", "食費", "1"),     // previous period
+                       EntryLine("20240426", "医療", "3000"),  // only in April's file
+                       EntryLine("20240430", "給料", "200000"),
+                   });
+    WriteMonthFile(dir.path(), "202405",
+                   {
+                       EntryLine("20240525", "食費", "700"),
+                       EntryLine("20240526", "食費", "5"),  // next period
+                       EntryLine("abc", "食費", "5"),
+                   });
     const MonthSummary s = CalculateSummary(dir.path(), MakeDate(2024, 5, 20), 25, true, cats);
     EXPECT_FALSE(s.error.has_value());
     EXPECT_EQ(s.period.firstDay, MakeDate(2024, 4, 26));
@@ -99,7 +101,8 @@ TEST(MonthSummaryTest, CalendarMonthFiltersByDateAndMissingFilesAreEmpty) {
     TempDir dir;
     const CategoryList cats = MakeCategories({{"食費"}, {"給料", true}});
     // A stray line of another month inside the file is outside the period.
-    WriteMonthFile(dir.path(), "202405", {EntryLine("20240615", "食費", "9"), EntryLine("20240515", "食費", "4")});
+    WriteMonthFile(dir.path(), "202405",
+                   {EntryLine("20240615", "食費", "9"), EntryLine("20240515", "食費", "4")});
     const MonthSummary may = CalculateSummary(dir.path(), MakeDate(2024, 5, 31), 0, true, cats);
     ASSERT_EQ(may.expenses.size(), 1u);
     EXPECT_EQ(may.expenses[0].amount, 4 * kYen);
@@ -126,7 +129,7 @@ TEST(MonthSummaryTest, HugeSumsAreFlaggedNotWrapped) {
 TEST(MonthSummaryTest, ShareAndAmountTexts) {
     EXPECT_EQ(ShareText(2 * kYen, 3 * kYen), "66.7%");
     EXPECT_EQ(ShareText(1 * kYen, 3 * kYen), "33.3%");
-    EXPECT_EQ(ShareText(1 * kYen, 16 * kYen), "6.3%");   // 6.25: half away from zero
+    EXPECT_EQ(ShareText(1 * kYen, 16 * kYen), "6.3%");  // 6.25: half away from zero
     EXPECT_EQ(ShareText(0, 3 * kYen), "0.0%");
     EXPECT_EQ(ShareText(5 * kYen, 0), "");
     EXPECT_EQ(ShareText(5 * kYen, -1), "");

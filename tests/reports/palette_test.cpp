@@ -14,8 +14,8 @@ TEST(ChartPaletteTest, FixedColoursStandFirst) {
 
 TEST(ChartPaletteTest, DrawnColoursMatchTheGeneratorFromSeedZero) {
     const QRgb expected[13] = {
-        qRgb(219, 8, 0),    qRgb(171, 69, 51),  qRgb(94, 41, 81),   qRgb(121, 20, 108), qRgb(15, 214, 17),
-        qRgb(93, 233, 74),  qRgb(177, 83, 197), qRgb(78, 183, 215), qRgb(118, 84, 41),  qRgb(71, 210, 62),
+        qRgb(219, 8, 0),    qRgb(171, 69, 51),  qRgb(94, 41, 81),    qRgb(121, 20, 108), qRgb(15, 214, 17),
+        qRgb(93, 233, 74),  qRgb(177, 83, 197), qRgb(78, 183, 215),  qRgb(118, 84, 41),  qRgb(71, 210, 62),
         qRgb(222, 38, 122), qRgb(248, 197, 73), qRgb(210, 226, 125),
     };
     const ChartPalette palette;

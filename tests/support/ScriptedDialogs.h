@@ -15,10 +15,14 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 // was not scripted fails the test loudly instead of blocking.
 class ScriptedDialogs : public Dialogs {
 public:
-    ScriptedDialogs();   // installs itself as AppDialogs()
+    ScriptedDialogs();            // installs itself as AppDialogs()
     ~ScriptedDialogs() override;  // restores the real one
 
-    struct Shown { QString caption, text; QMessageBox::StandardButtons buttons; Icon icon; };
+    struct Shown {
+        QString caption, text;
+        QMessageBox::StandardButtons buttons;
+        Icon icon;
+    };
     std::vector<Shown> shown;  // every message box, in order
 
     // Answers for message boxes that offer more than OK, in order.
@@ -29,8 +33,10 @@ public:
 
     QMessageBox::StandardButton Message(QWidget*, const QString& caption, const QString& text,
                                         QMessageBox::StandardButtons buttons, Icon icon) override;
-    QString SaveFileName(QWidget*, const QString& caption, const QString& startPath, const QString& filter) override;
-    QString OpenFileName(QWidget*, const QString& caption, const QString& startDir, const QString& filter) override;
+    QString SaveFileName(QWidget*, const QString& caption, const QString& startPath,
+                         const QString& filter) override;
+    QString OpenFileName(QWidget*, const QString& caption, const QString& startDir,
+                         const QString& filter) override;
     QString ExistingFolder(QWidget*, const QString& caption, const QString& startDir) override;
     bool PrintDialog(QWidget*, QPrinter*) override;
     bool PageSetupDialog(QWidget*, QPrinter*) override;

@@ -22,8 +22,14 @@ TempDir::~TempDir() {
 }
 
 TestUserEnv::TestUserEnv(bool installSettingDat) {
-    if (const char* v = std::getenv("XDG_DATA_HOME")) { hadData_ = true; oldData_ = v; }
-    if (const char* v = std::getenv("XDG_RUNTIME_DIR")) { hadRuntime_ = true; oldRuntime_ = v; }
+    if (const char* v = std::getenv("XDG_DATA_HOME")) {
+        hadData_ = true;
+        oldData_ = v;
+    }
+    if (const char* v = std::getenv("XDG_RUNTIME_DIR")) {
+        hadRuntime_ = true;
+        oldRuntime_ = v;
+    }
     setenv("XDG_DATA_HOME", (dir_.path() / "share").c_str(), 1);
     fs::create_directories(dir_.path() / "run");
     setenv("XDG_RUNTIME_DIR", (dir_.path() / "run").c_str(), 1);
@@ -34,8 +40,14 @@ TestUserEnv::TestUserEnv(bool installSettingDat) {
 }
 
 TestUserEnv::~TestUserEnv() {
-    if (hadData_) setenv("XDG_DATA_HOME", oldData_.c_str(), 1); else unsetenv("XDG_DATA_HOME");
-    if (hadRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+    if (hadData_)
+        setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    if (hadRuntime_)
+        setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 fs::path TestUserEnv::userDir() const { return dir_.path() / "share" / "QMW" / "mimosa_ledger2"; }

@@ -14,6 +14,7 @@ public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
+
 private:
     std::filesystem::path path_;
 };
@@ -27,6 +28,7 @@ public:
     std::filesystem::path root() const { return dir_.path(); }
     std::filesystem::path userDir() const;
     std::filesystem::path dataDir() const { return userDir() / "data"; }
+
 private:
     TempDir dir_;
     std::string oldData_, oldRuntime_;

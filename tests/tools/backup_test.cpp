@@ -21,8 +21,10 @@ Tree Snapshot(const fs::path& root) {
     Tree t;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         const std::string rel = fs::relative(e.path(), root).string();
-        if (e.is_directory()) t[rel + "/"] = "";
-        else t[rel] = ReadFileBytes(e.path());
+        if (e.is_directory())
+            t[rel + "/"] = "";
+        else
+            t[rel] = ReadFileBytes(e.path());
     }
     return t;
 }
@@ -32,7 +34,7 @@ std::tm At(int y, int mo, int d, int h, int mi, int s) { return TmAt(y, mo, d, h
 // Makes chosen system calls of the atomic write path and of the restore's renames fail.
 struct Faults {
     static inline int renames = 0, writes = 0;
-    static inline int failRenameAt = 0;    // 1-based call number; 0: never
+    static inline int failRenameAt = 0;  // 1-based call number; 0: never
     static inline bool failLaterRenames = false;
     static inline int failWriteAt = 0;
 
@@ -96,8 +98,10 @@ void MakeBackupFolder(const fs::path& backup) {
 }
 
 TEST(BackupTest, FolderNameCarriesTheTimeStamp) {
-    EXPECT_EQ(BackupFolderName(At(2009, 1, 5, 13, 45, 2)), "ミモザ出納帳2 バックアップデータ 20090105_134502");
-    EXPECT_EQ(BackupFolderName(At(2024, 12, 31, 0, 0, 0)), "ミモザ出納帳2 バックアップデータ 20241231_000000");
+    EXPECT_EQ(BackupFolderName(At(2009, 1, 5, 13, 45, 2)),
+              "ミモザ出納帳2 バックアップデータ 20090105_134502");
+    EXPECT_EQ(BackupFolderName(At(2024, 12, 31, 0, 0, 0)),
+              "ミモザ出納帳2 バックアップデータ 20241231_000000");
 }
 
 TEST(BackupTest, CopiesMonthFilesIniAndSettingDatByteForByte) {
@@ -132,7 +136,8 @@ TEST(BackupTest, SameSecondReusesTheFolderAndReplacesItsFiles) {
     EXPECT_TRUE(second.folderCreated);
     EXPECT_TRUE(second.failures.empty());
     EXPECT_EQ(second.target, first.target);
-    EXPECT_EQ(ReadFileBytes(second.target / "data" / "200901.csv"), ReadFileBytes(user / "data" / "200901.csv"));
+    EXPECT_EQ(ReadFileBytes(second.target / "data" / "200901.csv"),
+              ReadFileBytes(user / "data" / "200901.csv"));
 }
 
 TEST(BackupTest, PlaceWhereNoFolderCanBeMadeIsRefused) {

@@ -92,9 +92,8 @@ TEST(NegateAmountTextTest, TurnsTheSignOfTheStoredText) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"500", "-500"},   {"-500", "500"},     {"+500", "-500"},     {"12.5", "-12.5"},
-        {" 800", " -800"}, {" -800", " 800"},   {"1e3", "-1e3"},      {"abc", "-abc"},
-        {"0", "-0"},       {"--5", "-5"},
+        {"500", "-500"},   {"-500", "500"}, {"+500", "-500"}, {"12.5", "-12.5"}, {" 800", " -800"},
+        {" -800", " 800"}, {"1e3", "-1e3"}, {"abc", "-abc"},  {"0", "-0"},       {"--5", "-5"},
     };
     for (const Case& c : cases) EXPECT_EQ(NegateAmountText(c.in), c.out) << c.in;
 }
@@ -138,7 +137,8 @@ long FailSecondWrite(int fd, const void* buf, unsigned long n) {
 TEST(ExportFileTest, WritesCp932WithCrLfAndKeepsTheOldFileOnFailure) {
     TempDir dir;
     const auto target = dir.path() / "200901.csv";
-    ASSERT_FALSE(WriteExportFile(target, SjAll({"20090105,食費,パン,-300", "20090125,給与,一月分,200000,振込"})));
+    ASSERT_FALSE(
+        WriteExportFile(target, SjAll({"20090105,食費,パン,-300", "20090125,給与,一月分,200000,振込"})));
     EXPECT_EQ(ReadFileBytes(target), Sj("20090105,食費,パン,-300\r\n20090125,給与,一月分,200000,振込\r\n"));
 
     ASSERT_FALSE(WriteExportFile(target, {}));

@@ -19,13 +19,15 @@ using namespace fault_tests;
 
 namespace {
 
-const std::vector<std::string> kRows = {"20240301," + Sj("食費") + ",lunch,-800,", "20240315,x,\"a, b\",5,memo"};
+const std::vector<std::string> kRows = {"20240301," + Sj("食費") + ",lunch,-800,",
+                                        "20240315,x,\"a, b\",5,memo"};
 
 std::vector<SingleFileWriter> ExportWriters() {
     auto save = [](const fs::path& root) { return WriteExportFile(root / "out" / "202403.csv", kRows); };
     return {
-        {"export replacing a file", [](const fs::path& root) { WriteFileBytes(root / "out" / "202403.csv", "old\r\n"); },
-         save, "out/202403.csv"},
+        {"export replacing a file",
+         [](const fs::path& root) { WriteFileBytes(root / "out" / "202403.csv", "old\r\n"); }, save,
+         "out/202403.csv"},
         {"export to a new file", [](const fs::path& root) { fs::create_directories(root / "out"); }, save,
          "out/202403.csv"},
     };
@@ -49,7 +51,8 @@ std::tm Stamp() {
     return t;
 }
 
-std::map<std::string, std::string> Under(const std::map<std::string, std::string>& tree, const std::string& prefix) {
+std::map<std::string, std::string> Under(const std::map<std::string, std::string>& tree,
+                                         const std::string& prefix) {
     std::map<std::string, std::string> out;
     for (const auto& [name, bytes] : tree)
         if (name.rfind(prefix, 0) == 0) out[name] = bytes;
@@ -120,7 +123,8 @@ TEST(FaultInjectionTools, BackupIsWholeOrAbsentAndEveryFailureIsReported) {
                 << where << ": a partial backup carries the backup's name";
             // Only the chosen folder's flush comes after the final name.
             if (chosen != Under(before, "chosen/")) {
-                EXPECT_TRUE(p.call == SysCall::FsyncDir || p.call == SysCall::Open || p.call == SysCall::Close)
+                EXPECT_TRUE(p.call == SysCall::FsyncDir || p.call == SysCall::Open ||
+                            p.call == SysCall::Close)
                     << where;
             }
         }
@@ -189,8 +193,8 @@ TEST(FaultInjectionTools, RestoreNeverLosesTheCurrentData) {
             case RestoreStatus::Restored:
                 ++restored;
                 EXPECT_EQ(Under(SnapshotTree(dir.path()), "user/"), Under(after, "user/")) << p.Name();
-                // Only the user folder's last flush, after the journal is gone, comes after the swap (a folder's
-                // close is not worth a message).
+                // Only the user folder's last flush, after the journal is gone, comes after the swap (a
+                // folder's close is not worth a message).
                 if (p.call != SysCall::Close) {
                     EXPECT_FALSE(r.failures.empty()) << p.Name();
                 }
@@ -203,7 +207,8 @@ TEST(FaultInjectionTools, RestoreNeverLosesTheCurrentData) {
         EXPECT_TRUE(LeftoverTemporaries(SnapshotTree(dir.path())).empty()) << p.Name();
         EXPECT_FALSE(fs::exists(dir.path() / "user" / "~restore.journal")) << p.Name();
     }
-    std::cout << "[ fault points ] restore: " << tried << " (unchanged " << unchanged << ", unfinished and undone "
+    std::cout << "[ fault points ] restore: " << tried << " (unchanged " << unchanged
+              << ", unfinished and undone "
               << "at the next start " << unfinished << ", restored " << restored << ")\n";
 }
 
@@ -266,7 +271,8 @@ TEST(FullDisk, ExportFailsWholeAndSucceedsOnceThereIsRoom) {
     ASSERT_GT(disk.FillUp(), 0);
     const auto before = SnapshotTree(disk.path() / "out");
     std::vector<std::string> rows;
-    for (int i = 0; i < 400; ++i) rows.push_back("202403" + std::to_string(10 + i % 20) + ",a,b," + std::to_string(i) + ",");
+    for (int i = 0; i < 400; ++i)
+        rows.push_back("202403" + std::to_string(10 + i % 20) + ",a,b," + std::to_string(i) + ",");
     MaybeError e = WriteExportFile(disk.path() / "out" / "202403.csv", rows);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->path, (disk.path() / "out" / "202403.csv").string());

@@ -29,9 +29,12 @@ Tree Snapshot(const fs::path& root) {
     std::error_code ec;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string rel = fs::relative(it->path(), root).string();
-        if (it->is_symlink()) t[rel + "@"] = "";
-        else if (it->is_directory()) t[rel + "/"] = "";
-        else t[rel] = ReadFileBytes(it->path());
+        if (it->is_symlink())
+            t[rel + "@"] = "";
+        else if (it->is_directory())
+            t[rel + "/"] = "";
+        else
+            t[rel] = ReadFileBytes(it->path());
     }
     return t;
 }
@@ -101,7 +104,7 @@ int RunDying(const std::function<void()>& work, int dieAt, bool after, bool* die
         Dying::calls = 0;
         Dying::dieAt = dieAt;
         Dying::after = after;
-        ActiveFileSysCalls() = FileSysCalls{Dying::Open, Dying::Write, Dying::Fsync,
+        ActiveFileSysCalls() = FileSysCalls{Dying::Open,  Dying::Write,  Dying::Fsync,
                                             Dying::Close, Dying::Rename, Dying::FsyncDir};
         work();
         const int n = Dying::calls;
@@ -149,7 +152,8 @@ TEST_F(KillDuringRestore, DeathAtEverySystemCallLeavesTheOldDataOrTheWholeBackup
     int undone = 0, completed = 0, untouched = 0;
     for (int n = 1; n <= calls; ++n) {
         for (bool afterCall : {false, true}) {
-            SCOPED_TRACE("death " + std::string(afterCall ? "after" : "before") + " call " + std::to_string(n));
+            SCOPED_TRACE("death " + std::string(afterCall ? "after" : "before") + " call " +
+                         std::to_string(n));
             Reset();
             RunDying([&] { RestoreBackup(backup(), user()); }, n, afterCall, &died);
             ASSERT_TRUE(died);
@@ -165,17 +169,25 @@ TEST_F(KillDuringRestore, DeathAtEverySystemCallLeavesTheOldDataOrTheWholeBackup
                     ++untouched;
                     EXPECT_TRUE(now == before || now == after);
                     break;
-                case InterruptedRestore::Undone: ++undone; EXPECT_EQ(now, before); break;
-                case InterruptedRestore::Completed: ++completed; EXPECT_EQ(now, after); break;
-                case InterruptedRestore::Failed: ADD_FAILURE() << "recovery failed"; break;
+                case InterruptedRestore::Undone:
+                    ++undone;
+                    EXPECT_EQ(now, before);
+                    break;
+                case InterruptedRestore::Completed:
+                    ++completed;
+                    EXPECT_EQ(now, after);
+                    break;
+                case InterruptedRestore::Failed:
+                    ADD_FAILURE() << "recovery failed";
+                    break;
             }
             EXPECT_EQ(FinishInterruptedRestore(user()).outcome, InterruptedRestore::None);
         }
     }
     EXPECT_GT(undone, 0);
     EXPECT_GT(completed, 0);
-    std::cout << "[ kill points ] restore: " << 2 * calls << " (untouched " << untouched << ", undone " << undone
-              << ", completed " << completed << ")\n";
+    std::cout << "[ kill points ] restore: " << 2 * calls << " (untouched " << untouched << ", undone "
+              << undone << ", completed " << completed << ")\n";
 }
 
 // The same with SIGKILL at random moments, restoring two backups in turn over each other.
@@ -183,8 +195,8 @@ TEST_F(KillDuringRestore, RandomKillsLeaveOneWholeDataSet) {
     LayOut(tmp_.path() / "other", "other", {"202312", "202402"});
     Tree states[2];
     const fs::path sources[2] = {backup(), tmp_.path() / "other"};
-    // "other" brings a budget.csv and the first backup has none, so after one round each state keeps the budget
-    // of "other": restore it once before taking the two states.
+    // "other" brings a budget.csv and the first backup has none, so after one round each state keeps the
+    // budget of "other": restore it once before taking the two states.
     ASSERT_EQ(RestoreBackup(sources[1], user()).status, RestoreStatus::Restored);
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(RestoreBackup(sources[i], user()).status, RestoreStatus::Restored);
@@ -227,7 +239,8 @@ TEST_F(KillDuringRestore, DeathDuringABackupLeavesNoPartialBackupFolder) {
     int complete = 0;
     for (int n = 1; n <= calls; ++n) {
         for (bool afterCall : {false, true}) {
-            SCOPED_TRACE("death " + std::string(afterCall ? "after" : "before") + " call " + std::to_string(n));
+            SCOPED_TRACE("death " + std::string(afterCall ? "after" : "before") + " call " +
+                         std::to_string(n));
             fs::remove_all(chosen);
             fs::create_directories(chosen);
             RunDying([&] { MakeBackup(user(), chosen, now); }, n, afterCall, &died);

@@ -20,8 +20,8 @@ std::unique_ptr<QPrinter> PagePrinter(int dpi, int width, int height) {
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setResolution(dpi);
     printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    printer->setPageSize(QPageSize(QSizeF(width * 72.0 / dpi, height * 72.0 / dpi), QPageSize::Point, QString(),
-                                   QPageSize::ExactMatch));
+    printer->setPageSize(QPageSize(QSizeF(width * 72.0 / dpi, height * 72.0 / dpi), QPageSize::Point,
+                                   QString(), QPageSize::ExactMatch));
     EXPECT_EQ(printer->width(), width);
     EXPECT_EQ(printer->height(), height);
     return printer;
@@ -40,7 +40,9 @@ PrintGrid Grid(std::vector<int> heights, int fixedRows, std::vector<int> widths 
     return g;
 }
 
-PrintGrid UniformGrid(int rows, int height, int fixedRows) { return Grid(std::vector<int>(rows, height), fixedRows); }
+PrintGrid UniformGrid(int rows, int height, int fixedRows) {
+    return Grid(std::vector<int>(rows, height), fixedRows);
+}
 
 // A printer with no margins, so the usable area is the printable area.
 void NoMargins(TKiriSGridPrinter& p) {
@@ -90,7 +92,11 @@ TEST(GridPrinterLayout, RowPagesFollowTheAccumulationRules) {
         {"overrunning row starts the next page", {24, 24, 24, 30}, 96, true, {1, 3}},
         {"tall row keeps a page to itself", {24, 24, 200, 24}, 100, true, {1, 2, 3}},
         {"tall last row is followed by a heading-only page", {24, 24, 200}, 100, true, {1, 2, 3}},
-        {"without repeated headings the heading is a row of page 1", {24, 24, 24, 24, 24, 24}, 72, false, {0, 3, 6}},
+        {"without repeated headings the heading is a row of page 1",
+         {24, 24, 24, 24, 24, 24},
+         72,
+         false,
+         {0, 3, 6}},
         {"heading alone fills the page: one row per page", {100, 24, 24}, 100, true, {1, 2, 3}},
     };
     for (const Case& c : cases) {
@@ -108,7 +114,8 @@ TEST(GridPrinterLayout, RowPagesFollowTheAccumulationRules) {
 }
 
 TEST(GridPrinterLayout, ManyThousandRowPagesAreAllLaidOut) {
-    // Each row is taller than the page, so every row gets a page of its own: far more than a fixed table holds.
+    // Each row is taller than the page, so every row gets a page of its own: far more than a fixed table
+    // holds.
     auto printer = PagePrinter(96, 300, 48);
     PrintGrid grid = UniformGrid(2501, 60, 1);
     TKiriSGridPrinter p;
@@ -197,9 +204,9 @@ TEST(GridPrinterLayout, NextAndPrevPageWrapAsDocumented) {
         int number;
     };
     const std::vector<Step> steps = {
-        {true, {1, 2}, true, 2},  {true, {1, 3}, true, 3},  {true, {2, 1}, true, 4},
-        {true, {2, 2}, true, 5},  {true, {2, 3}, false, 6}, {true, {1, 1}, false, 1},
-        {false, {1, 3}, true, 3}, {true, {2, 1}, true, 4},  {false, {1, 3}, true, 3},
+        {true, {1, 2}, true, 2},  {true, {1, 3}, true, 3},   {true, {2, 1}, true, 4},
+        {true, {2, 2}, true, 5},  {true, {2, 3}, false, 6},  {true, {1, 1}, false, 1},
+        {false, {1, 3}, true, 3}, {true, {2, 1}, true, 4},   {false, {1, 3}, true, 3},
         {false, {1, 2}, true, 2}, {false, {1, 1}, false, 1},
     };
     for (size_t i = 0; i < steps.size(); ++i) {

@@ -10,7 +10,9 @@
 namespace {
 
 // 食費 and 交通費 are expenses, 給料 an income; names are found ignoring letter case, as the list does.
-CategoryList Categories() { return CategoryListOf({{"支出", "食費"}, {"支出", "交通費"}, {"収入", "給料"}, {"支出", "Book"}}); }
+CategoryList Categories() {
+    return CategoryListOf({{"支出", "食費"}, {"支出", "交通費"}, {"収入", "給料"}, {"支出", "Book"}});
+}
 
 LedgerSheet::Row Row(const char* date, const char* category, const char* description, const char* expense,
                      const char* income, const char* memo) {

@@ -75,7 +75,7 @@ TEST(IndexLineTest, KeepsLinesWhoseFirstSixCharactersAreAWholeNumber) {
     } cases[] = {
         {"20090105,食費,パン,300,", true},
         {"200901", true},
-        {"2009", true},            // shorter than six: the whole line counts
+        {"2009", true},  // shorter than six: the whole line counts
         {"-20090,x", true},
         {"日付,費目,摘要", false},  // a heading line
         {"2009x105,食費", false},
@@ -96,7 +96,7 @@ TEST(CharBoundaryTest, MatchesStartOnWholeCharacters) {
         {a, "A", std::string::npos},
         {a + "A", "A", 2},
         {Sj("アイA"), "A", 4},
-        {Sj("ｱA"), "A", 1},           // half-width katakana is one byte
+        {Sj("ｱA"), "A", 1},  // half-width katakana is one byte
         {Sj("食費アア"), Sj("ア"), 4},
         {Sj("x") + a + a, "A" + a.substr(0, 1), std::string::npos},  // would straddle two characters
         {"1500,", "500", 1},
@@ -115,7 +115,8 @@ TEST(HitDateTest, ReadsYearMonthDayByPositionAndRejectsImpossibleDates) {
 }
 
 TEST_F(SearchTest, IndexFileHoldsKeptLinesInReadOrderAndIndexIsSortedIgnoringCase) {
-    WriteLines(data() / "200902.csv", {"20090210,食費,b,100,", "20090203,交通費,バス,420,", "日付,費目,摘要"});
+    WriteLines(data() / "200902.csv",
+               {"20090210,食費,b,100,", "20090203,交通費,バス,420,", "日付,費目,摘要"});
     WriteLines(data() / "200901.csv", {"20090105,食費,Pan,300,", "20090105,食費,apple,150,",
                                        "20090105,食費,Banana,200,", "20090101,給与,x,1,"});
     WriteLines(data() / "other.csv", {"name,value", "202401,six digits"});
@@ -126,9 +127,9 @@ TEST_F(SearchTest, IndexFileHoldsKeptLinesInReadOrderAndIndexIsSortedIgnoringCas
     EXPECT_TRUE(index.Build(data(), indexFile()).empty());
 
     std::string expectedFile;
-    for (const char* l : {"20090105,食費,Pan,300,", "20090105,食費,apple,150,", "20090105,食費,Banana,200,",
-                          "20090101,給与,x,1,", "20090210,食費,b,100,", "20090203,交通費,バス,420,",
-                          "202401,six digits"}) {
+    for (const char* l :
+         {"20090105,食費,Pan,300,", "20090105,食費,apple,150,", "20090105,食費,Banana,200,",
+          "20090101,給与,x,1,", "20090210,食費,b,100,", "20090203,交通費,バス,420,", "202401,six digits"}) {
         expectedFile += Sj(l) + "\r\n";
     }
     EXPECT_EQ(ReadFileBytes(indexFile()), expectedFile);
@@ -148,13 +149,13 @@ TEST_F(SearchTest, EmptyOrMissingDataFolderGivesEmptyIndex) {
 }
 
 TEST_F(SearchTest, FindNextWalksHitsInDateOrderWithoutWrapping) {
-    WriteLines(data() / "200901.csv", {"20090120,食費,弁当,500,", "20090105,食費,パン,300,",
-                                       "20090105,食費,パン屋,500,", "20090105,日用品,パン皿,1500,",
-                                       "2009x120,食費,壊れたパン,500,"});
+    WriteLines(data() / "200901.csv",
+               {"20090120,食費,弁当,500,", "20090105,食費,パン,300,", "20090105,食費,パン屋,500,",
+                "20090105,日用品,パン皿,1500,", "2009x120,食費,壊れたパン,500,"});
     WriteLines(data() / "200812.csv", {"20081231,食費,年越しパン,800,"});
     WriteLines(data() / "201001.csv", {"20100101,食費,餅,1500,"});
-    WriteLines(data() / "200903.csv", {"20090301,食費,Coffee,300,", "20090331,食費,アイス,300,",
-                                       "20090331,食費,A定食,700,"});
+    WriteLines(data() / "200903.csv",
+               {"20090301,食費,Coffee,300,", "20090331,食費,アイス,300,", "20090331,食費,A定食,700,"});
 
     using O = SearchSession::Outcome;
     const Date d1231 = MakeDate(2008, 12, 31), d0105 = MakeDate(2009, 1, 5), d0120 = MakeDate(2009, 1, 20);
@@ -168,7 +169,11 @@ TEST_F(SearchTest, FindNextWalksHitsInDateOrderWithoutWrapping) {
         std::vector<Date> moves;
     } cases[] = {
         {"same day once per line, then not found again and again",
-         {{"パン", O::Moved}, {"パン", O::Moved}, {"パン", O::Moved}, {"パン", O::Moved}, {"パン", O::NotFound},
+         {{"パン", O::Moved},
+          {"パン", O::Moved},
+          {"パン", O::Moved},
+          {"パン", O::Moved},
+          {"パン", O::NotFound},
           {"パン", O::NotFound}},
          {d1231, d0105, d0105, d0105}},
         {"year digits of the date",
@@ -255,7 +260,8 @@ namespace {
 // plain rules give: lines ordered by the case-ignoring comparison, and the first line holding the text.
 TEST(SearchIndexTest, AgreesWithThePlainRulesOnMixedLines) {
     const std::vector<std::string> pieces{"20090105", "20090106", "2009010", "200901", "-12345", "123456",
-                                          ",", "a", "A", Sj("ア"), Sj("ａ"), Sj("Ａ"), "\"", " ", "5", "0"};
+                                          ",",        "a",        "A",       Sj("ア"), Sj("ａ"), Sj("Ａ"),
+                                          "\"",       " ",        "5",       "0"};
     TempDir dir;
     unsigned seed = 7;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };

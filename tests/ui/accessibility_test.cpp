@@ -32,8 +32,8 @@ QString AccessibleName(QWidget* w) {
 }
 
 bool IsControl(QWidget* w) {
-    return qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w) ||
-           qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QLineEdit*>(w);
+    return qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+           qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QLineEdit*>(w);
 }
 
 // Every control a user acts on: buttons, grids, text and number fields, pick lists; the parts Qt builds
@@ -74,9 +74,9 @@ TEST_F(AccessibilityTest, MainWindowButtonsReadTheirCaptionAsPressableButtons) {
         const char* object;
         const char* name;
     } buttons[] = {
-        {"SpeedButton1", "前日"},   {"SpeedButton2", "翌日"},     {"SpeedButton9", "今日"},
+        {"SpeedButton1", "前日"},       {"SpeedButton2", "翌日"},     {"SpeedButton9", "今日"},
         {"SpeedButton4", "カレンダー"}, {"SpeedButton7", "費目設定"}, {"SpeedButton8", "集計"},
-        {"SpeedButton3", "メニュー"}, {"SpeedButton5", "最小化"},   {"SpeedButton6", "閉じる"},
+        {"SpeedButton3", "メニュー"},   {"SpeedButton5", "最小化"},   {"SpeedButton6", "閉じる"},
     };
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.object);
@@ -100,8 +100,8 @@ TEST_F(AccessibilityTest, PressingThroughTheInterfaceActsLikeAClick) {
     auto* date = form->findChild<QWidget*>(QStringLiteral("labeldate"));
     ASSERT_NE(date, nullptr);
     const QString before = AccessibleName(date);
-    QAccessibleInterface* next =
-        QAccessible::queryAccessibleInterface(form->findChild<QAbstractButton*>(QStringLiteral("SpeedButton2")));
+    QAccessibleInterface* next = QAccessible::queryAccessibleInterface(
+        form->findChild<QAbstractButton*>(QStringLiteral("SpeedButton2")));
     ASSERT_NE(next, nullptr);
     // The press is an animated click: it lands once the button has shown itself pressed.
     next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -143,8 +143,10 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
     Tprintform print;
     Tfindform find(*form);
     const std::pair<const char*, QWidget*> windows[] = {
-        {"calendar", &calendar}, {"month graph", &monthGraph}, {"summary", &summary}, {"categories", &categories},
-        {"csv", &save},          {"closing day", &closingDay}, {"print", &print},     {"find", &find},
+        {"calendar", &calendar}, {"month graph", &monthGraph},
+        {"summary", &summary},   {"categories", &categories},
+        {"csv", &save},          {"closing day", &closingDay},
+        {"print", &print},       {"find", &find},
     };
     for (const auto& [name, w] : windows) {
         SCOPED_TRACE(name);

@@ -25,13 +25,15 @@ TEST(DayPageModelRules, ATypedTextIsStoredLeftAloneOrRefused) {
     const QString notCp932 = QString::fromUtf8("\xF0\x9F\x98\x80");  // an emoji
     const Case cases[] = {
         {"amount", DayPage::kAmount, "100", QStringLiteral("250"), "250", std::nullopt, true},
-        {"no amount", DayPage::kAmount, "100", QStringLiteral("abc"), "100", DayPageModel::Refusal::NotAnAmount, false},
+        {"no amount", DayPage::kAmount, "100", QStringLiteral("abc"), "100",
+         DayPageModel::Refusal::NotAnAmount, false},
         {"unchanged bad amount", DayPage::kAmount, "abc", QStringLiteral("abc"), "abc", std::nullopt, false},
         {"memo line breaks", DayPage::kMemo, "", QStringLiteral("a\nb\rc"), "a b c", std::nullopt, true},
         {"memo same once joined", DayPage::kMemo, "x y", QStringLiteral("x\ny"), "x y", std::nullopt, false},
         {"description", DayPage::kDescription, "", QStringLiteral("d"), "d", std::nullopt, true},
         {"not CP932", DayPage::kDescription, "d", notCp932, "d", DayPageModel::Refusal::Unencodable, false},
-        {"not CP932 in an amount", DayPage::kAmount, "1", notCp932, "1", DayPageModel::Refusal::Unencodable, false},
+        {"not CP932 in an amount", DayPage::kAmount, "1", notCp932, "1", DayPageModel::Refusal::Unencodable,
+         false},
     };
     CategoryList categories;
     CategoryPictures pictures;

@@ -67,11 +67,12 @@ protected:
 };
 
 TEST_F(GraphformTest, TableTotalsAndTitleForAMonth) {
-    WriteMonthFile(dir.path(), "202405", {
-                                             EntryLine("20240503", "食費", "1"),
-                                             EntryLine("20240504", "日用品", "2"),
-                                             EntryLine("20240505", "給料", "300000"),
-                                         });
+    WriteMonthFile(dir.path(), "202405",
+                   {
+                       EntryLine("20240503", "食費", "1"),
+                       EntryLine("20240504", "日用品", "2"),
+                       EntryLine("20240505", "給料", "300000"),
+                   });
     RunOpen(MakeDate(2024, 5, 20), [&] {
         EXPECT_EQ(form.size(), QSize(550, 289));
         EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
@@ -107,7 +108,8 @@ TEST_F(GraphformTest, TableTotalsAndTitleForAMonth) {
         EXPECT_EQ(form.incomeValue()->text(), QStringLiteral("¥300,000"));
         EXPECT_EQ(form.expenseValue()->text(), QStringLiteral("¥3"));
         EXPECT_EQ(form.balanceValue()->text(), QStringLiteral("¥299,997"));
-        EXPECT_EQ(form.TitleLabel()->text(), QStringLiteral("1ヶ月の支出グラフ   2024年5月1日～2024年5月31日"));
+        EXPECT_EQ(form.TitleLabel()->text(),
+                  QStringLiteral("1ヶ月の支出グラフ   2024年5月1日～2024年5月31日"));
 
         // The largest row's colour starts at 12 o'clock and runs clockwise.
         const QImage& pie = form.pieImage();
@@ -122,7 +124,8 @@ TEST_F(GraphformTest, OnlyTheFirstElevenPositionsShowPictures) {
     std::vector<TestCategory> many;
     for (int i = 0; i < 12; ++i) many.push_back({"Cat" + std::to_string(i)});
     categories = MakeCategories(many);
-    WriteMonthFile(dir.path(), "202405", {EntryLine("20240503", "Cat11", "900"), EntryLine("20240503", "Cat10", "800")});
+    WriteMonthFile(dir.path(), "202405",
+                   {EntryLine("20240503", "Cat11", "900"), EntryLine("20240503", "Cat10", "800")});
     RunOpen(MakeDate(2024, 5, 20), [&] {
         ASSERT_EQ(form.StringGrid1()->rowCount(), 12);
         EXPECT_EQ(Cell(0, 0), QStringLiteral("Cat11"));
@@ -159,7 +162,8 @@ TEST_F(GraphformTest, MonthButtonsStepTheReferenceWithTheDayClamped) {
     RunOpen(MakeDate(2024, 1, 31), [&] {
         form.nextButton()->click();
         EXPECT_EQ(form.referenceDate(), MakeDate(2024, 2, 29));
-        EXPECT_EQ(form.TitleLabel()->text(), QStringLiteral("1ヶ月の支出グラフ   2024年2月1日～2024年2月29日"));
+        EXPECT_EQ(form.TitleLabel()->text(),
+                  QStringLiteral("1ヶ月の支出グラフ   2024年2月1日～2024年2月29日"));
         EXPECT_EQ(form.expenseValue()->text(), QStringLiteral("¥1,500"));
         EXPECT_EQ(form.incomeCaption()->text(), QStringLiteral("2月度総収入："));
         form.nextButton()->click();
@@ -174,11 +178,12 @@ TEST_F(GraphformTest, MonthButtonsStepTheReferenceWithTheDayClamped) {
 TEST_F(GraphformTest, ClosingDayNamesTheCaptionsAndSpansTwoFiles) {
     sources.closingDay = 25;
     WriteMonthFile(dir.path(), "202405", {EntryLine("20240527", "交通費", "420")});
-    WriteMonthFile(dir.path(), "202406", {EntryLine("20240625", "食費", "800"),
-                                          EntryLine("20240626", "食費", "999")});
+    WriteMonthFile(dir.path(), "202406",
+                   {EntryLine("20240625", "食費", "800"), EntryLine("20240626", "食費", "999")});
     RunOpen(MakeDate(2024, 5, 28), [&] {
         EXPECT_EQ(form.incomeCaption()->text(), QStringLiteral("6月度総収入："));
-        EXPECT_EQ(form.TitleLabel()->text(), QStringLiteral("1ヶ月の支出グラフ   2024年5月26日～2024年6月25日"));
+        EXPECT_EQ(form.TitleLabel()->text(),
+                  QStringLiteral("1ヶ月の支出グラフ   2024年5月26日～2024年6月25日"));
         EXPECT_EQ(Cell(0, 0), QStringLiteral("食費"));
         EXPECT_EQ(Cell(0, 2), QStringLiteral("¥800"));
         EXPECT_EQ(Cell(1, 0), QStringLiteral("交通費"));
@@ -189,7 +194,8 @@ TEST_F(GraphformTest, ClosingDayNamesTheCaptionsAndSpansTwoFiles) {
 TEST_F(GraphformTest, EscEnterAndTheCloseButtonClose) {
     for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
         bool wasOpen = false;
-        const int result = RunOpen(MakeDate(2024, 5, 20), [&] { wasOpen = form.isVisible(); }, key);
+        const int result = RunOpen(
+            MakeDate(2024, 5, 20), [&] { wasOpen = form.isVisible(); }, key);
         EXPECT_TRUE(wasOpen);
         EXPECT_EQ(result, QDialog::Accepted) << key;
     }
@@ -221,7 +227,8 @@ TEST_F(GraphformTest, SteppingIntoAnUnreadableMonthTellsItAndStaysOnTheShownMont
     bool stayed = false;
     RunOpen(MakeDate(2024, 5, 20), [&] {
         form.nextButton()->click();
-        stayed = form.isVisible() && form.referenceDate() == MakeDate(2024, 5, 20) && Cell(0, 0) == QStringLiteral("食費");
+        stayed = form.isVisible() && form.referenceDate() == MakeDate(2024, 5, 20) &&
+                 Cell(0, 0) == QStringLiteral("食費");
     });
     EXPECT_TRUE(stayed);
     ASSERT_EQ(dialogs.shown.size(), 1u);

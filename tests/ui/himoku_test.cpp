@@ -400,11 +400,11 @@ TEST_F(HimokuTest, HeadingClickSelectsNoColumn) {
 // through Unicode would give other bytes (NEC and IBM duplicates).
 TEST_F(HimokuTest, UntouchedCellsAreSavedByteForByte) {
     CellTable t = MakeTable(4);
-    t.At(1, 12) = "\xED\x40";                 // an IBM-extension kanji in its NEC-selected code
-    t.At(2, 12) = "\x87\x90";                 // ≒ in the NEC row, which encodes back as 81 E0
+    t.At(1, 12) = "\xED\x40";                  // an IBM-extension kanji in its NEC-selected code
+    t.At(2, 12) = "\x87\x90";                  // ≒ in the NEC row, which encodes back as 81 E0
     t.At(1, 13) = std::string("bad\x81\x7f");  // a lead byte with no valid second byte
     t.At(4, 14) = "\xff\xfe";
-    t.At(0, 0) = "\x82\xa0\x87\x54";         // a heading with a Roman numeral of the NEC row
+    t.At(0, 0) = "\x82\xa0\x87\x54";  // a heading with a Roman numeral of the NEC row
     Open(t);
     const std::string before = ReadFileBytes(file());
     dialogs.Answer(QMessageBox::Yes);

@@ -184,10 +184,12 @@ TEST_F(ImportTest, AFailedStoreStopsAndNamesTheDaysAlreadyStored) {
     ASSERT_FALSE(dialogs.shown.empty());
     const QString text = dialogs.shown.back().text;
     EXPECT_TRUE(text.contains(QStringLiteral("202405.csv"))) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral("取り込み済みの日: 2024/05/01, 2024/05/25"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("取り込み済みの日: 2024/05/01, 2024/05/25")))
+        << text.toStdString();
     const std::string may = MonthFile("202405");
     EXPECT_NE(may.find("20240501,水道光熱費,ﾃﾞﾝｷﾘｮｳｷﾝ,3240,5月分\r\n"), std::string::npos);
-    EXPECT_NE(may.find("20240525," + income.toStdString() + ",給与　ミモザ商事,285000,\r\n"), std::string::npos);
+    EXPECT_NE(may.find("20240525," + income.toStdString() + ",給与　ミモザ商事,285000,\r\n"),
+              std::string::npos);
     EXPECT_EQ(may.find("20240531,通信費"), std::string::npos);
 }
 

@@ -26,7 +26,7 @@ std::string Quote(const std::string& s) {
 }
 
 unsigned Mode(const fs::path& p) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
@@ -47,8 +47,8 @@ protected:
 
     // Runs `launcher args` under a clean environment holding only PATH and the given variables.
     int Run(const fs::path& launcher, const std::string& args, const std::string& env) {
-        const std::string cmd = "env -i PATH=/usr/bin:/bin " + env + " " + Quote(launcher.string()) + " " + args +
-                                " 2>" + Quote(errors.string());
+        const std::string cmd = "env -i PATH=/usr/bin:/bin " + env + " " + Quote(launcher.string()) + " " +
+                                args + " 2>" + Quote(errors.string());
         return std::system(cmd.c_str());
     }
     int RunWithProgram(const std::string& env, const std::string& args = "") {
@@ -88,7 +88,10 @@ TEST_F(LauncherTest, NeverReplacesTheUsersOwnList) {
 TEST_F(LauncherTest, InstallsIntoTheFolderTheProgramUses) {
     const std::string home = (dir.path() / "home").string();
     const std::string xdg = (dir.path() / "xdg").string();
-    struct Case { const char* name; std::optional<std::string> xdgDataHome; };
+    struct Case {
+        const char* name;
+        std::optional<std::string> xdgDataHome;
+    };
     const Case cases[] = {
         {"absolute XDG_DATA_HOME", xdg},
         {"relative XDG_DATA_HOME is ignored", std::string("relative/share")},
@@ -107,10 +110,19 @@ TEST_F(LauncherTest, InstallsIntoTheFolderTheProgramUses) {
         const char* oldXdg = std::getenv("XDG_DATA_HOME");
         const std::string savedHome = oldHome ? oldHome : "", savedXdg = oldXdg ? oldXdg : "";
         setenv("HOME", home.c_str(), 1);
-        if (c.xdgDataHome) setenv("XDG_DATA_HOME", c.xdgDataHome->c_str(), 1); else unsetenv("XDG_DATA_HOME");
+        if (c.xdgDataHome)
+            setenv("XDG_DATA_HOME", c.xdgDataHome->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         const fs::path expected = ResolveFolders(dir.path() / "prog").user / "setting.dat";
-        if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
-        if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+        if (oldHome)
+            setenv("HOME", savedHome.c_str(), 1);
+        else
+            unsetenv("HOME");
+        if (oldXdg)
+            setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
 
         EXPECT_EQ(ReadFileBytes(expected), kDefaultList) << expected;
         EXPECT_FALSE(fs::exists("relative/share"));
@@ -140,7 +152,8 @@ TEST_F(LauncherTest, InstalledLauncherFindsProgramAndListInItsOwnPrefix) {
     fs::create_directories(dir.path() / "elsewhere");
     fs::create_symlink(prefix / "bin" / "mimosa-ledger", dir.path() / "elsewhere" / "mimosa-ledger");
 
-    for (const fs::path& launcher : {prefix / "bin" / "mimosa-ledger", dir.path() / "elsewhere" / "mimosa-ledger"}) {
+    for (const fs::path& launcher :
+         {prefix / "bin" / "mimosa-ledger", dir.path() / "elsewhere" / "mimosa-ledger"}) {
         SCOPED_TRACE(launcher.string());
         const fs::path base = dir.path() / "data";
         fs::remove_all(base);
@@ -156,10 +169,16 @@ TEST_F(LauncherTest, InstalledLauncherFindsProgramAndListInItsOwnPrefix) {
 TEST_F(LauncherTest, HelpAndVersionPrintWithoutADisplayAndLeaveTheUserFolderAlone) {
     const fs::path out = dir.path() / "stdout.txt";
     const fs::path realProgram = MIMOSA_PROGRAM;
-    struct Case { const char* name; std::string command; const char* args; std::string expected; };
+    struct Case {
+        const char* name;
+        std::string command;
+        const char* args;
+        std::string expected;
+    };
     const Case cases[] = {
         {"program --version", Quote(realProgram.string()), "--version", "mimosa-ledger " MIMOSA_VERSION "\n"},
-        {"program --help", Quote(realProgram.string()), "--help", "Usage: mimosa-ledger [--help | --version]\n"},
+        {"program --help", Quote(realProgram.string()), "--help",
+         "Usage: mimosa-ledger [--help | --version]\n"},
         {"--help wins over --version", Quote(realProgram.string()), "--version --help",
          "Usage: mimosa-ledger [--help | --version]\n"},
         {"launcher --version", Quote(kLauncher.string()) + " " + Quote(realProgram.string()), "--version",
@@ -172,8 +191,9 @@ TEST_F(LauncherTest, HelpAndVersionPrintWithoutADisplayAndLeaveTheUserFolderAlon
         const fs::path base = dir.path() / "data";
         fs::remove_all(base);
         // No DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM: a program that reached its window would abort.
-        const std::string cmd = "env -i PATH=/usr/bin:/bin XDG_DATA_HOME=" + Quote(base.string()) + " " + c.command +
-                                " " + c.args + " >" + Quote(out.string()) + " 2>" + Quote(errors.string());
+        const std::string cmd = "env -i PATH=/usr/bin:/bin XDG_DATA_HOME=" + Quote(base.string()) + " " +
+                                c.command + " " + c.args + " >" + Quote(out.string()) + " 2>" +
+                                Quote(errors.string());
         ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFileBytes(errors);
         EXPECT_EQ(ReadFileBytes(out).substr(0, c.expected.size()), c.expected);
         EXPECT_EQ(ReadFileBytes(errors), "");

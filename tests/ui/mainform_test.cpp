@@ -73,7 +73,9 @@ protected:
         emit combo->activated(i);
         QCoreApplication::processEvents();
     }
-    QString Cell(int row, int col) { return model()->data(model()->index(row, col), Qt::DisplayRole).toString(); }
+    QString Cell(int row, int col) {
+        return model()->data(model()->index(row, col), Qt::DisplayRole).toString();
+    }
     void KeyRelease(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(w, key, mods);
         QCoreApplication::processEvents();
@@ -86,8 +88,9 @@ protected:
 };
 
 TEST_F(MainformTest, StartsOnTodayWithHeadingsAndStoredEntries) {
-    WriteFileBytes(MonthFile("202405"),
-                   Sj("20240530,食費,昼食,100,\r\n20240531,食費,夕食,800,\"a b\"\r\n20240531,給料,,1000,\r\n"));
+    WriteFileBytes(
+        MonthFile("202405"),
+        Sj("20240530,食費,昼食,100,\r\n20240531,食費,夕食,800,\"a b\"\r\n20240531,給料,,1000,\r\n"));
     Tmainform& f = Start();
     EXPECT_EQ(f.size(), QSize(800, 600));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("ミモザ出納帳"));
@@ -173,8 +176,8 @@ TEST_F(MainformTest, FailedSaveIsReportedAndTheDayStaysWithItsEdits) {
 TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
     struct Case {
         const char* name;
-        bool startOnJune1;       // move to 1 June first (through a readable 202406.csv)
-        const char* blockedYm;   // the month file replaced by a folder
+        bool startOnJune1;      // move to 1 June first (through a readable 202406.csv)
+        const char* blockedYm;  // the month file replaced by a folder
         std::function<void(Tmainform&)> move;
     };
     auto key = [this](Qt::Key k) { return [this, k](Tmainform&) { KeyRelease(grid(), k); }; };
@@ -234,7 +237,8 @@ TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
         if (std::string(c.blockedYm) == "202406") WriteFileBytes(MonthFile("202406"), keep);
         ASSERT_TRUE(f.SavePage());
         const std::string ymd = FormatYmd(shown);
-        EXPECT_NE(ReadFileBytes(MonthFile(ymd.substr(0, 6).c_str())).find(ymd + Sj(",食費,,800,")), std::string::npos);
+        EXPECT_NE(ReadFileBytes(MonthFile(ymd.substr(0, 6).c_str())).find(ymd + Sj(",食費,,800,")),
+                  std::string::npos);
         for (const char* other : {"202405", "202406"}) {
             if (ymd.substr(0, 6) == other || !fs::exists(MonthFile(other))) continue;
             EXPECT_EQ(ReadFileBytes(MonthFile(other)).find(Sj(",食費,,800,")), std::string::npos) << other;
@@ -455,8 +459,9 @@ TEST_F(MainformTest, ClosingSavesThePageAndWritesIniInOrder) {
     TypeInto(0, 2, QStringLiteral("800"));
     f.close();
     EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240531,食費,,800,\r\n"));
-    EXPECT_EQ(ReadFileBytes(env.userDir() / "ini.ini"),
-              "[setting]\r\nclipbmp=\r\ndisplayclip=0\r\nsime=0\r\nsime15before=1\r\n\r\n[ExtImg]\r\nnum=0\r\n");
+    EXPECT_EQ(
+        ReadFileBytes(env.userDir() / "ini.ini"),
+        "[setting]\r\nclipbmp=\r\ndisplayclip=0\r\nsime=0\r\nsime15before=1\r\n\r\n[ExtImg]\r\nnum=0\r\n");
 }
 
 TEST_F(MainformTest, ClosingDayDialogRefusesBadDaysAndAppliesTheChoice) {
@@ -494,14 +499,36 @@ TEST_F(MainformTest, HiddenMenuItemsStillCarryTheirShortCuts) {
     Tmainform& f = Start();
     QStringList shown;
     for (QAction* a : f.mainMenu()->actions()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(shown, (QStringList{"今日へ...（入力完了）", "-", "行削除", "新規行", "-", "CSV書き出し", "-", "締め日変更", "-",
-                                  "電卓\tCtrl+D", "コピー", "貼り付け", "検索", "合計を総支出のみ表示", "月別グラフ",
-                                  "家計簿印刷", "-", "バックアップ作成", "バックアップ読み込み", "-", "元に戻す",
-                                  "やり直し", "-", "予算", "固定費",
+    EXPECT_EQ(shown, (QStringList{"今日へ...（入力完了）",
+                                  "-",
+                                  "行削除",
+                                  "新規行",
+                                  "-",
+                                  "CSV書き出し",
+                                  "-",
+                                  "締め日変更",
+                                  "-",
+                                  "電卓\tCtrl+D",
+                                  "コピー",
+                                  "貼り付け",
+                                  "検索",
+                                  "合計を総支出のみ表示",
+                                  "月別グラフ",
+                                  "家計簿印刷",
+                                  "-",
+                                  "バックアップ作成",
+                                  "バックアップ読み込み",
+                                  "-",
+                                  "元に戻す",
+                                  "やり直し",
+                                  "-",
+                                  "予算",
+                                  "固定費",
                                   "明細の取り込み"}));
     QStringList keys;
     for (QAction* a : f.actions()) keys << a->shortcut().toString();
-    for (const char* k : {"Ctrl+K", "Ctrl+G", "Ctrl+H", "Ctrl+M", "F8", "Ctrl+B", "Ctrl+R", "Ctrl+I"}) EXPECT_TRUE(keys.contains(k)) << k;
+    for (const char* k : {"Ctrl+K", "Ctrl+G", "Ctrl+H", "Ctrl+M", "F8", "Ctrl+B", "Ctrl+R", "Ctrl+I"})
+        EXPECT_TRUE(keys.contains(k)) << k;
     EXPECT_EQ(keys.count(QStringLiteral("Ctrl+D")), 1);  // only the delete command owns it
 }
 

@@ -37,9 +37,9 @@ protected:
         sources.dataDir = dir.path();
         sources.categories = &categories;
         sources.pictures = &pictures;
-        WriteMonthFile(dir.path(), "202403", {EntryLine("20240305", "食費", "23456"),
-                                              EntryLine("20240310", "交通費", "100000"),
-                                              EntryLine("20240325", "給料", "300000")});
+        WriteMonthFile(dir.path(), "202403",
+                       {EntryLine("20240305", "食費", "23456"), EntryLine("20240310", "交通費", "100000"),
+                        EntryLine("20240325", "給料", "300000")});
         WriteMonthFile(dir.path(), "202407", {EntryLine("20240701", "日用品", "4000.5")});
     }
 
@@ -105,12 +105,16 @@ TEST_F(MonthgraphTest, OpeningSumsTheYearAndDrawsTheTotalExpense) {
 
 TEST_F(MonthgraphTest, ChoosingASeriesPicksItsColourAndMaximum) {
     ASSERT_TRUE(form.Prepare(sources, MakeDate(2024, 8, 15)));
-    struct Case { int item; QRgb colour; int maximum; };
+    struct Case {
+        int item;
+        QRgb colour;
+        int maximum;
+    };
     const Case cases[] = {
-        {1, AppChartPalette().Rgb(0), 500000},   // 総収入: 300,000
-        {2, AppChartPalette().Rgb(0), 50000},    // 食費 at position 0: 23,456
-        {3, AppChartPalette().Rgb(1), 10000},    // 日用品: 4,000.5
-        {4, AppChartPalette().Rgb(2), 500000},   // 交通費: exactly 100,000 is not below 100,000
+        {1, AppChartPalette().Rgb(0), 500000},  // 総収入: 300,000
+        {2, AppChartPalette().Rgb(0), 50000},   // 食費 at position 0: 23,456
+        {3, AppChartPalette().Rgb(1), 10000},   // 日用品: 4,000.5
+        {4, AppChartPalette().Rgb(2), 500000},  // 交通費: exactly 100,000 is not below 100,000
         {0, AppChartPalette().Rgb(3), 500000},
     };
     for (const Case& c : cases) {

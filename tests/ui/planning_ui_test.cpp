@@ -85,10 +85,12 @@ protected:
 // as the summary does.
 TEST_F(PlanningUiTest, BudgetWindowSumsAsTheSummaryForEachClosingDay) {
     fs::create_directories(env.dataDir());
-    WriteFileBytes(MonthFile("202404"), Sj("20240410,食費,a,100,\r\n20240415,食費,b,200,\r\n20240416,食費,c,400,\r\n"
-                                           "20240425,交通費,d,800,\r\n20240426,食費,e,1600,\r\n20240420,給料,,300000,\r\n"));
-    WriteFileBytes(MonthFile("202405"), Sj("20240501,交通費,f,3200,\r\n20240515,食費,g,6400,\r\n20240516,食費,h,12800,\r\n"
-                                           "20240525,食費,i,25600,\r\n20240526,日用品,j,51200,\r\n"));
+    WriteFileBytes(MonthFile("202404"),
+                   Sj("20240410,食費,a,100,\r\n20240415,食費,b,200,\r\n20240416,食費,c,400,\r\n"
+                      "20240425,交通費,d,800,\r\n20240426,食費,e,1600,\r\n20240420,給料,,300000,\r\n"));
+    WriteFileBytes(MonthFile("202405"),
+                   Sj("20240501,交通費,f,3200,\r\n20240515,食費,g,6400,\r\n20240516,食費,h,12800,\r\n"
+                      "20240525,食費,i,25600,\r\n20240526,日用品,j,51200,\r\n"));
     Tmainform& f = Start();
     struct Case {
         int closingDay;
@@ -99,7 +101,8 @@ TEST_F(PlanningUiTest, BudgetWindowSumsAsTheSummaryForEachClosingDay) {
         SCOPED_TRACE(testing::Message() << "closing " << c.closingDay << " before " << c.sime15before);
         f.settings().closingDay = c.closingDay;
         f.settings().sime15before = c.sime15before;
-        const MonthSummary s = CalculateSummary(env.dataDir(), f.shownDate(), c.closingDay, c.sime15before, f.categories());
+        const MonthSummary s =
+            CalculateSummary(env.dataDir(), f.shownDate(), c.closingDay, c.sime15before, f.categories());
         const QString month = QString::number(Month(s.period.namingDate)) + QStringLiteral("月度");
         bool opened = false;
         WhenOpen<Tbudgetform>(
@@ -116,7 +119,8 @@ TEST_F(PlanningUiTest, BudgetWindowSumsAsTheSummaryForEachClosingDay) {
                                       QString::fromStdString(ValueLabelText(e.amount)));
                         }
                 }
-                EXPECT_EQ(CellText(g, 10, Tbudgetform::kUsed), QString::fromStdString(ValueLabelText(ExpenseTotal(s))));
+                EXPECT_EQ(CellText(g, 10, Tbudgetform::kUsed),
+                          QString::fromStdString(ValueLabelText(ExpenseTotal(s))));
                 PressKey(&w, Qt::Key_Escape);
             },
             &opened);
@@ -264,14 +268,16 @@ TEST_F(PlanningUiTest, ConfirmationPostsChecksSkipsAndAsksAgain) {
         EXPECT_EQ(CellText(g, 1, Tfixedpostform::kDescription), QStringLiteral("ネット"));
         EXPECT_EQ(CellText(g, 3, Tfixedpostform::kAmount), QStringLiteral("¥80,000"));
         g->item(1, Tfixedpostform::kPost)->setCheckState(Qt::Unchecked);
-        g->item(1, Tfixedpostform::kSkip)->setCheckState(Qt::Checked);   // 3/31: skipped for good
+        g->item(1, Tfixedpostform::kSkip)->setCheckState(Qt::Checked);    // 3/31: skipped for good
         g->item(2, Tfixedpostform::kPost)->setCheckState(Qt::Unchecked);  // 4/30: asked again
         w.postButton()->click();
     });
     f.FixedCostCheck();
     EXPECT_EQ(ReadFileBytes(MonthFile("202403")), Sj("20240320,住居費,家賃,80000,\r\n"));
-    EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240520,食費,昼食,700,\r\n20240520,住居費,家賃,80000,\r\n"));
-    EXPECT_FALSE(fs::exists(MonthFile("202404")) && ReadFileBytes(MonthFile("202404")).find(Sj("ネット")) != std::string::npos);
+    EXPECT_EQ(ReadFileBytes(MonthFile("202405")),
+              Sj("20240520,食費,昼食,700,\r\n20240520,住居費,家賃,80000,\r\n"));
+    EXPECT_FALSE(fs::exists(MonthFile("202404")) &&
+                 ReadFileBytes(MonthFile("202404")).find(Sj("ネット")) != std::string::npos);
     // The shown day got the row through its page.
     EXPECT_EQ(f.page().RowCount(), 2);
     EXPECT_EQ(f.page().Cell(1, 1), Sj("家賃"));
@@ -289,7 +295,8 @@ TEST_F(PlanningUiTest, ConfirmationPostsChecksSkipsAndAsksAgain) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-// Replaces April's month file fails with "no space left" while it is in place; the real calls come back after.
+// Replaces April's month file fails with "no space left" while it is in place; the real calls come back
+// after.
 class FailAprilWrites {
 public:
     FailAprilWrites() : saved_(ActiveFileSysCalls()) {
@@ -319,7 +326,8 @@ TEST_F(PlanningUiTest, WriteFailurePartWayStopsWithTheFileAndAsksTheRestAgain) {
         f.FixedCostCheck();
     }
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("202404.csv"))) << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("202404.csv")))
+        << dialogs.shown[0].text.toStdString();
     EXPECT_EQ(ReadFileBytes(MonthFile("202403")), Sj("20240310,住居費,家賃,80000,\r\n"));
     EXPECT_FALSE(fs::exists(MonthFile("202404")));
     EXPECT_EQ(ReadFileBytes(MonthFile("202405")), "");  // stopped before May

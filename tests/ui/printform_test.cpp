@@ -280,8 +280,8 @@ TEST(Printform, PrintsEveryPageToPdfWithHeadingTitleAndPageNumbers) {
     const QImage png1(prefix + "-1.png"), png2(prefix + "-2.png");
     ASSERT_FALSE(png1.isNull());
     ASSERT_FALSE(png2.isNull());
-    // From above the title (10 pt + 10 mm down, y 51) to the heading row's bottom line (10 pt + 20 mm + 24 px,
-    // y 113).
+    // From above the title (10 pt + 10 mm down, y 51) to the heading row's bottom line (10 pt + 20 mm + 24
+    // px, y 113).
     const QRect band(0, 45, png1.width(), 110 - 45);
     const QImage head1 = png1.copy(band).convertToFormat(QImage::Format_RGB32);
     const QImage head2 = png2.copy(band).convertToFormat(QImage::Format_RGB32);
@@ -347,12 +347,9 @@ TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {
     EXPECT_EQ(title, FromCp932(LedgerTitle(period.namingDate)));
     EXPECT_FALSE(previousEnabled);
     const std::vector<QStringList> expected = {
-        {"日付", "費目", "摘要", "支出", "収入", "メモ"},
-        {"20240427", "食費", "a", "100", "", ""},
-        {"20240501", "食費", "b", "200", "", ""},
-        {"", "", "", "", "", "費目リストにない項目です"},
-        {"20240503", "給料", "", "", "5,000", ""},
-        {"合計", "", "", "300", "5,000", ""},
+        {"日付", "費目", "摘要", "支出", "収入", "メモ"}, {"20240427", "食費", "a", "100", "", ""},
+        {"20240501", "食費", "b", "200", "", ""},         {"", "", "", "", "", "費目リストにない項目です"},
+        {"20240503", "給料", "", "", "5,000", ""},        {"合計", "", "", "300", "5,000", ""},
     };
     EXPECT_EQ(rows, expected);
     EXPECT_TRUE(dialogs.shown.empty());
@@ -360,8 +357,8 @@ TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {
 
 namespace {
 
-// The print dialog's page range and copies reach the paper: copies of a PDF are drawn by the program (collated
-// or page by page), a range keeps to its pages, and a print that cannot start is reported.
+// The print dialog's page range and copies reach the paper: copies of a PDF are drawn by the program
+// (collated or page by page), a range keeps to its pages, and a print that cannot start is reported.
 TEST(Printform, PageRangeAndCopiesAreHonouredAndAFailedPrintIsReported) {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty()) GTEST_SKIP() << "poppler-utils is not installed";
@@ -390,7 +387,8 @@ TEST(Printform, PageRangeAndCopiesAreHonouredAndAFailedPrintIsReported) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString pdf = QString::fromStdString((dir.path() / ("out" + std::to_string(++n) + ".pdf")).string());
+        const QString pdf =
+            QString::fromStdString((dir.path() / ("out" + std::to_string(++n) + ".pdf")).string());
         QPrinter& p = form.Printer();
         p.setOutputFileName(pdf);
         p.setPrintRange(c.from ? QPrinter::PageRange : QPrinter::AllPages);
@@ -402,7 +400,8 @@ TEST(Printform, PageRangeAndCopiesAreHonouredAndAFailedPrintIsReported) {
         ASSERT_TRUE(QFile::exists(pdf));
         QStringList got;
         for (int sheet = 1; sheet <= c.pages.size() + 1; ++sheet) {
-            const QString text = RunTool(pdftotext, {"-f", QString::number(sheet), "-l", QString::number(sheet), pdf, "-"});
+            const QString text =
+                RunTool(pdftotext, {"-f", QString::number(sheet), "-l", QString::number(sheet), pdf, "-"});
             const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\b(\\d)/3\\b")).match(text);
             if (m.hasMatch()) got << m.captured(0);
         }

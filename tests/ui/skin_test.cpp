@@ -36,9 +36,9 @@ QRgb From(const QImage& src, int x, int y) { return src.pixel(x, y) & 0xFFFFFF; 
 QRgb At(const QImage& pic, int x, int y) { return pic.pixel(x, y) & 0xFFFFFF; }
 
 struct Probe {
-    int x, y;        // in the painted picture
-    int sx, sy;      // in the source
-    bool second;     // source is img_window2 (else img_window)
+    int x, y;     // in the painted picture
+    int sx, sy;   // in the source
+    bool second;  // source is img_window2 (else img_window)
 };
 
 TEST(Skin, MainSkinPlacesEveryPiece) {
@@ -48,10 +48,10 @@ TEST(Skin, MainSkinPlacesEveryPiece) {
         PaintMainSkin(pic, art);
         const int W = size.width(), H = size.height();
         const Probe probes[] = {
-            {5, 5, 5, 5, false},                 // top-left corner
-            {W - 1, 5, 369, 5, false},           // top-right corner
-            {5, H - 1, 5, 229, false},           // bottom-left corner
-            {W - 1, H - 1, 369, 229, false},     // bottom-right corner
+            {5, 5, 5, 5, false},              // top-left corner
+            {W - 1, 5, 369, 5, false},        // top-right corner
+            {5, H - 1, 5, 229, false},        // bottom-left corner
+            {W - 1, H - 1, 369, 229, false},  // bottom-right corner
         };
         for (const Probe& p : probes)
             EXPECT_EQ(At(pic, p.x, p.y), From(p.second ? art.window2 : art.window, p.sx, p.sy))
@@ -102,7 +102,9 @@ protected:
         image = form->grid()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     void TearDown() override { form.reset(); }
-    QRect Cell(int row, int col) { return form->grid()->visualRect(form->grid()->pageModel()->index(row, col)); }
+    QRect Cell(int row, int col) {
+        return form->grid()->visualRect(form->grid()->pageModel()->index(row, col));
+    }
     QColor Px(int x, int y) { return QColor(image.pixel(x, y)); }
 
     FixedClock clock{2024, 5, 20};
@@ -120,11 +122,15 @@ TEST_F(DayPageLook, StripesIncomeRowsAndBorders) {
             const QRect rc = Cell(r, c);
             EXPECT_EQ(Px(rc.left() + 60, rc.top() + 2), expected[r]) << "row " << r + 1 << " col " << c;
             const QColor right = Px(rc.right(), rc.top() + 2);
-            if (c < 3) EXPECT_EQ(right, border) << "right border row " << r + 1 << " col " << c;
-            else EXPECT_NE(right, border);
+            if (c < 3)
+                EXPECT_EQ(right, border) << "right border row " << r + 1 << " col " << c;
+            else
+                EXPECT_NE(right, border);
             const QColor bottom = Px(rc.left() + 60, rc.bottom());
-            if (r == 3) EXPECT_EQ(bottom, border) << "last row has a bottom border";
-            else EXPECT_NE(bottom, border) << "row " << r + 1 << " has no bottom border";
+            if (r == 3)
+                EXPECT_EQ(bottom, border) << "last row has a bottom border";
+            else
+                EXPECT_NE(bottom, border) << "row " << r + 1 << " has no bottom border";
         }
     }
     // Income rows are drawn in white text: some white pixels inside the blue amount cell.
@@ -152,7 +158,8 @@ TEST_F(DayPageLook, PicturesAreDrawnTransparentlyOnlyForListedCategories) {
 }
 
 TEST_F(DayPageLook, HeadingRowIsDrawnOverItsBackground) {
-    const QImage header = form->grid()->horizontalHeader()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage header =
+        form->grid()->horizontalHeader()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage& bg = Artwork::Get().toprowbg;
     EXPECT_EQ(header.height(), 26);
     EXPECT_EQ(QColor(header.pixel(100, 1)), QColor(bg.pixel(0, 1)));

@@ -78,7 +78,8 @@ TEST_F(ToolsUiTest, SearchMovesDayByDayAndReportsTheEnd) {
     EXPECT_EQ(main.shownDate(), MakeDate(2009, 1, 5));
     EXPECT_EQ(main.labelDate()->text(), QStringLiteral("2009/01/05 (月)"));
     // The day that was left was saved first.
-    EXPECT_EQ(Month("200901"), Sj("20090105,食費,パン,300,\r\n20090105,食費,パン屋,500,\r\n20090120,食費,,100,\r\n"));
+    EXPECT_EQ(Month("200901"),
+              Sj("20090105,食費,パン,300,\r\n20090105,食費,パン屋,500,\r\n20090120,食費,,100,\r\n"));
 
     find->FindDialog1Find();
     EXPECT_EQ(main.shownDate(), MakeDate(2009, 1, 5));
@@ -142,8 +143,8 @@ TEST_F(ToolsUiTest, ExportRefusesToWriteOverAMonthFileOrTheSettings) {
         Export(1, Qt::Key_Return);
         ASSERT_EQ(dialogs.shown.size(), 1u) << target;
         EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("警告"));
-        EXPECT_TRUE(dialogs.shown[0].text.contains(Q(target.filename() == "link.csv" ? env.dataDir() / "200901.csv"
-                                                                                       : target)));
+        EXPECT_TRUE(dialogs.shown[0].text.contains(
+            Q(target.filename() == "link.csv" ? env.dataDir() / "200901.csv" : target)));
     }
     EXPECT_EQ(Month("200901"), month);
     EXPECT_TRUE(fs::is_symlink(link));
@@ -177,7 +178,8 @@ TEST_F(ToolsUiTest, BackupWritesTheClosingDayAndCopiesIntoATimeStampedFolder) {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     EXPECT_EQ(dialogs.lastStartPath, QDir(documents).exists() ? documents : QDir::homePath());
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("\"") + Q(target) + QStringLiteral("\" フォルダにバックアップを作成しました。"));
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("\"") + Q(target) + QStringLiteral("\" フォルダにバックアップを作成しました。"));
     const std::string ini = ReadFileBytes(target / "ini.ini");
     EXPECT_NE(ini.find("sime=25\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("sime15before=0\r\n"), std::string::npos) << ini;
@@ -193,7 +195,8 @@ TEST_F(ToolsUiTest, BackupWritesTheClosingDayAndCopiesIntoATimeStampedFolder) {
     dialogs.AnswerPath(Q(env.root() / "a file"));
     main.BackupClick();
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("この場所には保存できません。別の場所を指定してください。"));
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("この場所には保存できません。別の場所を指定してください。"));
 }
 
 long FailingWrite(int, const void*, unsigned long) {

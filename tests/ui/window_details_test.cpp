@@ -51,7 +51,9 @@ protected:
     fs::path MonthFile(const char* ym) { return env.dataDir() / (std::string(ym) + ".csv"); }
     DayPageView* grid() { return form->grid(); }
     DayPageModel* model() { return grid()->pageModel(); }
-    QString Cell(int row, int col) { return model()->data(model()->index(row, col), Qt::DisplayRole).toString(); }
+    QString Cell(int row, int col) {
+        return model()->data(model()->index(row, col), Qt::DisplayRole).toString();
+    }
     void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(w, key, mods);
         QCoreApplication::processEvents();
@@ -88,8 +90,9 @@ TEST_F(DetailsTest, KeypadPageKeysMoveTheDayLikeTheMainKeys) {
         Qt::Key key;
         Date expected;
     };
-    for (const Case& c : {Case{Qt::Key_PageDown, MakeDate(2024, 6, 1)}, Case{Qt::Key_PageUp, MakeDate(2024, 5, 31)},
-                          Case{Qt::Key_PageUp, MakeDate(2024, 5, 30)}, Case{Qt::Key_Home, MakeDate(2024, 5, 31)}}) {
+    for (const Case& c :
+         {Case{Qt::Key_PageDown, MakeDate(2024, 6, 1)}, Case{Qt::Key_PageUp, MakeDate(2024, 5, 31)},
+          Case{Qt::Key_PageUp, MakeDate(2024, 5, 30)}, Case{Qt::Key_Home, MakeDate(2024, 5, 31)}}) {
         Key(grid(), c.key, Qt::KeypadModifier);
         EXPECT_EQ(f.shownDate(), c.expected) << c.key;
     }
@@ -250,10 +253,12 @@ TEST_F(DetailsTest, AVeryLargeMonthTotalIsShownWhole) {
         const QRect g = label->geometry();
         EXPECT_EQ(g.right(), 752);
         EXPECT_GE(g.width(), 225);
-        EXPECT_GE(g.width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+        EXPECT_GE(g.width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString();
         EXPECT_GT(g.left(), 370) << "clear of the buttons";
     }
-    EXPECT_EQ(f.findChild<QWidget*>(QStringLiteral("SpeedButton8"))->toolTip(), QStringLiteral("グラフ (Ctl+G)"));
+    EXPECT_EQ(f.findChild<QWidget*>(QStringLiteral("SpeedButton8"))->toolTip(),
+              QStringLiteral("グラフ (Ctl+G)"));
 }
 
 TEST_F(DetailsTest, TheSummaryShowsEveryRowOfTheInstalledListWhole) {
@@ -310,10 +315,12 @@ TEST(PrinterSetup, OffersThePrintersAndAppliesTheChoiceOnlyOnOk) {
         dialog.paperBox()->setCurrentIndex(dialog.paperBox()->findData(int(QPageSize::A5)));
         QTest::mouseClick(dialog.landscapeButton(), Qt::LeftButton);
         auto* box = dialog.findChild<QDialogButtonBox*>();
-        QTest::mouseClick(box->button(confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+        QTest::mouseClick(box->button(confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
         EXPECT_EQ(dialog.result(), confirm ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(printer.pageLayout().pageSize().id(), confirm ? QPageSize::A5 : QPageSize::A4);
-        EXPECT_EQ(printer.pageLayout().orientation(), confirm ? QPageLayout::Landscape : QPageLayout::Portrait);
+        EXPECT_EQ(printer.pageLayout().orientation(),
+                  confirm ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
 }
 
@@ -364,8 +371,10 @@ TEST_F(DetailsTest, BackupChooserStartsAtHomeWhenThereIsNoDocumentsFolder) {
                   QString::fromStdString((documents ? home / "Documents" : home).string()));
     }
     qputenv("HOME", oldHome);
-    if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", oldConfig);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 }  // namespace
