@@ -82,12 +82,11 @@ TEST(CommaTextSplit, FollowsTheReadingRules) {
 // Builds random fields from whole CP932 characters, including every byte the quoting rule looks at.
 std::string RandomField(std::mt19937& rng) {
     static const std::vector<std::string> kAlphabet = {
-        "a",        "Z",        "0",        "9",        "-",  ".", " ",    "\t",   ",",    "\"", "\x01",
-        "\x1f",     "\r",       "\n",       "'",        "\\", "~", "\x7f", "\xb1", "\xdf",  // half-width
-                                                                                            // katakana
-        "\x81\x40", "\x83\x5c", "\x95\x5c", "\x82\xa0",                                     // 　 ソ 表 あ
-        "\x88\x9f", "\x81\x60", "\x87\x40", "\xfb\xfc",                                     // 亜 ～ ① 髙
-        "\x83\x41", "\x81\x7c",                                                             // ア −
+        "a",        "Z",        "0",        "9",        "-", ".",  " ", "\t",   ",",    "\"",
+        "\x01",     "\x1f",     "\r",       "\n",       "'", "\\", "~", "\x7f", "\xb1", "\xdf",  // ｱ ﾟ
+        "\x81\x40", "\x83\x5c", "\x95\x5c", "\x82\xa0",  // 　 ソ 表 あ
+        "\x88\x9f", "\x81\x60", "\x87\x40", "\xfb\xfc",  // 亜 ～ ① 髙
+        "\x83\x41", "\x81\x7c",                          // ア −
     };
     std::uniform_int_distribution<int> len(0, 6);
     std::uniform_int_distribution<size_t> pick(0, kAlphabet.size() - 1);
