@@ -1,7 +1,6 @@
 #include "tools/SearchIndex.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -218,50 +217,7 @@ bool IsIndexLine(std::string_view line) {
     return IsWholeNumber(line.substr(0, 6));
 }
 
-bool IndexLineLess(std::string_view a, std::string_view b) {
-    // Identical leading bytes compare equal whichever way case is folded. Most pairs of lines are decided by
-    // the first byte where they differ; only where folding could make the two characters there equal (or the
-    // character kinds are unclear) does the full comparison run, from the last shared character boundary.
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t j = 0;
-    for (; j + 8 <= n; j += 8) {
-        std::uint64_t wa, wb;
-        std::memcpy(&wa, a.data() + j, 8);
-        std::memcpy(&wb, b.data() + j, 8);
-        if (wa != wb) {
-            const std::uint64_t d = wa ^ wb;
-            const int bit =
-                std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
-            j += static_cast<std::size_t>(bit) / 8;
-            break;
-        }
-    }
-    while (j < n && a[j] == b[j]) ++j;
-    if (j == n) return a.size() < b.size();  // one is the other's beginning: the shorter comes first
-
-    auto lead = [](char c) { return IsCp932LeadByte(static_cast<unsigned char>(c)); };
-    // Where the last shared character boundary lies: a run of lead-byte values before j pairs up from its
-    // first byte, which follows a byte that cannot start a pair (or the line start).
-    std::size_t runStart = j;
-    while (runStart > 0 && lead(a[runStart - 1])) --runStart;
-    const bool secondByte = (j - runStart) % 2 == 1;
-    const unsigned x = static_cast<unsigned char>(a[j]), y = static_cast<unsigned char>(b[j]);
-    if (secondByte) {
-        // Both are second bytes after the same first byte: only full-width Ａ-Ｚ fold.
-        if (static_cast<unsigned char>(a[j - 1]) != 0x82) return x < y;
-        auto fold = [](unsigned t) { return t >= 0x60 && t <= 0x79 ? t + 0x21 : t; };
-        if (fold(x) != fold(y)) return fold(x) < fold(y);
-    } else {
-        // Both start a character: single bytes order among themselves (A-Z as a-z) and before pairs.
-        const bool pairX = lead(a[j]) && j + 1 < a.size(), pairY = lead(b[j]) && j + 1 < b.size();
-        if (pairX != pairY) return pairY;
-        if (pairX) return x < y;
-        auto fold = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (fold(x) != fold(y)) return fold(x) < fold(y);
-    }
-    const std::size_t from = secondByte ? j - 1 : j;
-    return CompareTextCI(a.substr(from), b.substr(from)) < 0;
-}
+bool IndexLineLess(std::string_view a, std::string_view b) { return CompareTextCI(a, b) < 0; }
 
 std::size_t FindOnCharBoundary(std::string_view line, std::string_view text, std::size_t from) {
     std::size_t pos = line.find(text, from);
