@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view raw(reinterpret_cast<const char*>(data), size);
     const SettingDatResult r = ParseSettingDat(raw, "setting.dat");
     if (r.status != SettingDatStatus::Ok) {
-        FUZZ_CHECK(!r.message.empty());
+        FUZZ_CHECK(!SettingDatMessage(r).empty() && !r.error.reason.empty());
         return 0;
     }
     const CellTable& t = r.table;
