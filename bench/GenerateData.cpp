@@ -1,5 +1,6 @@
 #include "GenerateData.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -7,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "core/AtomicFile.h"
+#include "core/Clock.h"
 #include "core/CommaText.h"
 #include "core/Cp932.h"
 #include "core/Dates.h"
@@ -185,4 +188,27 @@ ScratchLedger::ScratchLedger(int years, int lastYear, int perDay) {
 ScratchLedger::~ScratchLedger() {
     std::error_code ec;
     fs::remove_all(root_, ec);
+}
+
+std::string LedgerDescription(const GeneratedLedger& ledger, int years) {
+    char text[160];
+    std::snprintf(text, sizeof text, "data: %d years, %zu entries, %zu month files, %.1f MB", years,
+                  ledger.entries, ledger.files.size(), ledger.bytes / 1e6);
+    return text;
+}
+
+void FixClockAt(int year, unsigned month, unsigned day) {
+    Clock::Set([=] {
+        std::tm t{};
+        t.tm_year = year - 1900;
+        t.tm_mon = static_cast<int>(month) - 1;
+        t.tm_mday = static_cast<int>(day);
+        t.tm_hour = 12;
+        return t;
+    });
+}
+
+void LeaveOutFlushes() {
+    ActiveFileSysCalls().fdatasync = [](int) { return 0; };
+    ActiveFileSysCalls().fsyncDir = [](int) { return 0; };
 }

@@ -50,3 +50,12 @@ private:
     std::filesystem::path root_;
     GeneratedLedger ledger_;
 };
+
+// What a benchmark prints about its data: "data: N years, E entries, F month files, S MB".
+std::string LedgerDescription(const GeneratedLedger& ledger, int years);
+
+// Fixes the program's clock at noon of a date, so "today" and the shown day are the same in every run.
+void FixClockAt(int year, unsigned month, unsigned day);
+
+// Leaves the flushes to disk out of every atomic write: what remains is the in-process work.
+void LeaveOutFlushes();

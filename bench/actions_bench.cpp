@@ -287,12 +287,12 @@ std::vector<Row> Rows() {
          Shows::OtherWindow,
          [](Bench& b) { Key(b.main, Qt::Key_F, Qt::ControlModifier); },
          {},
-         [](Bench& b) { findform(b.main)->reject(); }},
+         [](Bench& b) { b.main.searchWindow()->reject(); }},
         {"search, find-next (Enter)",
          Shows::MainWindow,
-         [](Bench& b) { QTest::keyClick(findform(b.main)->FindEdit(), Qt::Key_Return); },
+         [](Bench& b) { QTest::keyClick(b.main.searchWindow()->FindEdit(), Qt::Key_Return); },
          [](Bench& b) {
-             Tfindform* f = findform(b.main);
+             Tfindform* f = b.main.searchWindow();
              if (f->isVisible()) return;
              RunSearch(b.main);
              f->FindEdit()->setText(QStringLiteral("コーヒー"));
@@ -480,7 +480,7 @@ int RunDataSet(const std::string& which, int runs, bool memory) {
                         Median(later), Median(laterCpu), Median(flush), over ? "OVER" : "ok");
             if (over) status = 2;
         }
-        if (findform(*main)->isVisible()) findform(*main)->reject();
+        if (main->searchWindow()->isVisible()) main->searchWindow()->reject();
 
         if (memory) {
             // After the timings every window has been opened before: what stays is growth, not a first use.

@@ -112,20 +112,11 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     SetUpApplication(app);
-    Clock::Set([] {
-        std::tm t{};
-        t.tm_year = 114;
-        t.tm_mon = 5;
-        t.tm_mday = 14;
-        return t;
-    });
-    const GeneratedLedger& ledger = Data().data.ledger();
-    char data[160];
-    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears,
-                  ledger.entries, ledger.files.size(), ledger.bytes / 1e6);
+    FixClockAt(2014, 6, 14);
+    const std::string data = LedgerDescription(Data().data.ledger(), kYears);
     // The day move's budget is a time (0.5 ms), read off the table; its ratio is shown for reference.
     return RunBenchmarksWithRatios(
-        argc, argv, data,
+        argc, argv, data.c_str(),
         {{"BM_DayMove/0", "BM_DayMove_RawRead/0", "day move, calendar month", 0},
          {"BM_DayMove/25", "BM_DayMove_RawRead/25", "day move, closing day 25", 0},
          {"BM_MonthTotal/0", "BM_MonthTotal_RawRead/0", "month total, calendar month", 3},

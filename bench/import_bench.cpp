@@ -99,8 +99,7 @@ void BM_Import_Shown(benchmark::State& state) {
 void BM_Import_Store(benchmark::State& state) {
     const Fixture& f = Data();
     if (state.range(0) == 1) {
-        ActiveFileSysCalls().fdatasync = [](int) { return 0; };
-        ActiveFileSysCalls().fsyncDir = [](int) { return 0; };
+        LeaveOutFlushes();
     }
     std::vector<ReviewRow> rows = ReadAndReview(f);
     for (ReviewRow& r : rows) {
@@ -139,8 +138,7 @@ void BM_Import_Store(benchmark::State& state) {
 void BM_Import_StoreByMonth(benchmark::State& state) {
     const Fixture& f = Data();
     if (state.range(0) == 1) {
-        ActiveFileSysCalls().fdatasync = [](int) { return 0; };
-        ActiveFileSysCalls().fsyncDir = [](int) { return 0; };
+        LeaveOutFlushes();
     }
     std::vector<ReviewRow> rows = ReadAndReview(f);
     for (ReviewRow& r : rows) {
@@ -194,19 +192,11 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     SetUpApplication(app);
-    Clock::Set([] {
-        std::tm t{};
-        t.tm_year = 125;
-        t.tm_mon = 11;
-        t.tm_mday = 31;
-        return t;
-    });
-    const GeneratedLedger& ledger = Data().data.ledger();
-    char data[160];
-    std::snprintf(data, sizeof data,
-                  "data: %d years, %zu entries, %zu month files, %.1f MB; statement %d lines", kYears,
-                  ledger.entries, ledger.files.size(), ledger.bytes / 1e6, kLines);
+    FixClockAt(2025, 12, 31);
+    const std::string data =
+        LedgerDescription(Data().data.ledger(), kYears) + "; statement " + std::to_string(kLines) + " lines";
     // Budgets are times (shown ≤ 500 ms, stored ≤ 1 s), read off the table.
     return RunBenchmarksWithRatios(
-        argc, argv, data, {{"BM_Import_Shown", "BM_Import_RawRead", "statement shown / raw ledger read", 0}});
+        argc, argv, data.c_str(),
+        {{"BM_Import_Shown", "BM_Import_RawRead", "statement shown / raw ledger read", 0}});
 }

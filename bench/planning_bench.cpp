@@ -120,8 +120,7 @@ void BM_FixedCostWrite(benchmark::State& state) {
     const Fixture& f = Data();
     const FileSysCalls saved = ActiveFileSysCalls();
     if (state.range(0) == 0) {
-        ActiveFileSysCalls().fdatasync = [](int) { return 0; };
-        ActiveFileSysCalls().fsyncDir = [](int) { return 0; };
+        LeaveOutFlushes();
     }
     const fs::path work = f.data.root() / "post";
     for (auto _ : state) {
@@ -180,19 +179,10 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     SetUpApplication(app);
-    Clock::Set([] {
-        std::tm t{};
-        t.tm_year = 114;
-        t.tm_mon = 5;
-        t.tm_mday = 15;
-        return t;
-    });
-    const GeneratedLedger& ledger = Data().data.ledger();
-    char data[160];
-    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears,
-                  ledger.entries, ledger.files.size(), ledger.bytes / 1e6);
+    FixClockAt(2014, 6, 15);
+    const std::string data = LedgerDescription(Data().data.ledger(), kYears);
     return RunBenchmarksWithRatios(
-        argc, argv, data,
+        argc, argv, data.c_str(),
         {{"BM_BudgetTable/0", "BM_Budget_RawRead/0", "budget table, calendar month", 0},
          {"BM_BudgetTable/25", "BM_Budget_RawRead/25", "budget table, closing day 25", 0}});
 }

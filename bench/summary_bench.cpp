@@ -90,12 +90,9 @@ BENCHMARK(BM_YearAggregation)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const GeneratedLedger& ledger = Data().data.ledger();
-    char data[160];
-    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears,
-                  ledger.entries, ledger.files.size(), ledger.bytes / 1e6);
+    const std::string data = LedgerDescription(Data().data.ledger(), kYears);
     return RunBenchmarksWithRatios(
-        argc, argv, data,
+        argc, argv, data.c_str(),
         {{"BM_MonthSummary/0", "BM_MonthSummary_RawRead/0", "month summary, calendar month", 3},
          {"BM_MonthSummary/25", "BM_MonthSummary_RawRead/25", "month summary, closing day 25", 3},
          {"BM_YearAggregation/0", "BM_YearAggregation_RawRead/0", "one year by month, calendar months", 3},

@@ -56,15 +56,10 @@ Tmainform& Window() {
     return *form;
 }
 
-int NoFlush(int) { return 0; }
-
 // Leaves the flushes out for the benchmark's run when asked.
 struct FlushChoice {
     explicit FlushChoice(bool flush) {
-        if (!flush) {
-            ActiveFileSysCalls().fdatasync = NoFlush;
-            ActiveFileSysCalls().fsyncDir = NoFlush;
-        }
+        if (!flush) LeaveOutFlushes();
     }
     ~FlushChoice() { ActiveFileSysCalls() = RealFileSysCalls(); }
 };
@@ -123,19 +118,10 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     SetUpApplication(app);
-    Clock::Set([] {
-        std::tm t{};
-        t.tm_year = Year(kShown) - 1900;
-        t.tm_mon = static_cast<int>(Month(kShown)) - 1;
-        t.tm_mday = static_cast<int>(Day(kShown));
-        return t;
-    });
-    const GeneratedLedger& ledger = Data().data.ledger();
-    char data[160];
-    std::snprintf(data, sizeof data, "data: %d years, %zu entries, %zu month files, %.1f MB", kYears,
-                  ledger.entries, ledger.files.size(), ledger.bytes / 1e6);
+    FixClockAt(Year(kShown), Month(kShown), Day(kShown));
+    const std::string data = LedgerDescription(Data().data.ledger(), kYears);
     // The budget is a time (16 ms per undo or redo), read off the table (time per iteration / 2).
-    return RunBenchmarksWithRatios(argc, argv, data,
+    return RunBenchmarksWithRatios(argc, argv, data.c_str(),
                                    {{"BM_UndoAcrossMonths/closing:0/flush:0", "BM_UndoAcrossMonths_RawRead/0",
                                      "undo + redo, calendar month", 0},
                                     {"BM_UndoAcrossMonths/closing:25/flush:0",
