@@ -4,7 +4,8 @@
 // counted apart and printed beside it. Then the resident memory over 1,000 day moves and 100 openings of
 // every window (budget: 1 MiB growth).
 //
-//   actions_bench [--data usual|heavy] [--runs N] [--no-memory]
+//   actions_bench [--data usual|heavy] [--runs N] [--no-memory] [--only TEXT]
+// --only times just the actions whose name holds TEXT (for profiling one of them).
 //
 // Without --data each data set runs in a fresh process, so that "first" is the first time for a user too.
 // A new window is one more row in Rows() below: how to open it, and which window's paint ends the clock.
@@ -431,7 +432,7 @@ long RssKib() {
 }
 double HeapKib() { return mallinfo2().uordblks / 1024.0; }
 
-int RunDataSet(const std::string& which, int runs, bool memory) {
+int RunDataSet(const std::string& which, int runs, bool memory, const std::string& only) {
     const bool heavy = which == "heavy";
     const auto t0 = Clk::now();
     const fs::path root = fs::temp_directory_path() / ("mimosa-actions-" + std::to_string(::getpid()));
@@ -459,6 +460,11 @@ int RunDataSet(const std::string& which, int runs, bool memory) {
         Bench b{*main, dialogs, root / "backups", WriteStatement(root, user)};
         PaintClock clock(*main);
         std::vector<Row> rows = Rows();
+        if (!only.empty()) {
+            std::erase_if(rows,
+                          [&](const Row& r) { return std::string(r.name).find(only) == std::string::npos; });
+            memory = false;
+        }
 
         // Wall time from the key to the end of the paint, and this thread's processor time over the same span
         // (the steadier figure on a busy machine); the budget holds when either is within it.
@@ -547,17 +553,21 @@ int main(int argc, char** argv) {
     std::string data;
     int runs = 20;
     bool memory = true;
+    std::string only;
     std::vector<std::string> passOn;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--data") && i + 1 < argc)
             data = argv[++i];
         else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
             passOn.push_back("--runs"), passOn.push_back(argv[i + 1]), runs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+            passOn.push_back("--only"), passOn.push_back(argv[i + 1]), only = argv[++i];
         else if (!std::strcmp(argv[i], "--no-memory"))
             memory = false, passOn.push_back(argv[i]);
         else if (std::strncmp(argv[i], "--benchmark_", 12) !=
                  0) {  // scripts/bench hands those to every program
-            std::fprintf(stderr, "usage: %s [--data usual|heavy] [--runs N] [--no-memory]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--data usual|heavy] [--runs N] [--no-memory] [--only TEXT]\n",
+                         argv[0]);
             return 1;
         }
     }
@@ -582,5 +592,5 @@ int main(int argc, char** argv) {
         t.tm_hour = 12;
         return t;
     });
-    return RunDataSet(data, runs, memory);
+    return RunDataSet(data, runs, memory, only);
 }
