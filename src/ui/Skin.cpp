@@ -3,6 +3,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 QImage LoadOr(const char* name, int w, int h, QColor fill) {
@@ -15,14 +17,36 @@ QImage LoadOr(const char* name, int w, int h, QColor fill) {
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
-void Stretch(QPainter& p, const QImage& src, QRect from, QRect to) { p.drawImage(to, src, from); }
-void Copy(QPainter& p, const QImage& src, QRect from, QPoint to) { p.drawImage(to, src, from); }
+// Stretches a piece of the artwork by repeating its pixels: each source pixel fills the block of the target
+// it covers. Qt's own scaled drawing hands a large target to a pool of threads, which then stay for the whole
+// run and hold about 1 MiB; the pieces stretched here are a few hundred pixels, so a fill each is cheap.
+void Stretch(QPainter& p, const QImage& src, QRect from, QRect to) {
+    auto edge = [](int i, int fromLength, int toLength) { return i * toLength / fromLength; };
+    for (int sy = 0; sy < from.height(); ++sy) {
+        const int y0 = edge(sy, from.height(), to.height()), y1 = edge(sy + 1, from.height(), to.height());
+        if (y1 == y0) continue;
+        for (int sx = 0; sx < from.width(); ++sx) {
+            const int x0 = edge(sx, from.width(), to.width()), x1 = edge(sx + 1, from.width(), to.width());
+            if (x1 == x0) continue;
+            p.fillRect(to.x() + x0, to.y() + y0, x1 - x0, y1 - y0,
+                       QColor::fromRgb(src.pixel(from.x() + sx, from.y() + sy)));
+        }
+    }
+}
+// Draws a piece of the artwork unscaled, in strips of 64 rows: Qt hands a drawing of more rows than that to
+// the same pool of threads.
+void Copy(QPainter& p, const QImage& src, QRect from, QPoint to) {
+    constexpr int kStrip = 64;
+    for (int y = 0; y < from.height(); y += kStrip) {
+        const int rows = std::min(kStrip, from.height() - y);
+        p.drawImage(to + QPoint(0, y), src, QRect(from.x(), from.y() + y, from.width(), rows));
+    }
+}
 
 void PaintSkin(QPainter& p, QSize size, const QImage& edges, const QImage& band, int bandX, int topLeftW,
                const QImage* date) {
     const int W = size.width(), H = size.height();
     p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     Stretch(p, band, QRect(bandX, 0, 1, 143), QRect(0, 0, W, 143));
     Stretch(p, edges, QRect(edges.width() - 20, 130, 20, 10), QRect(W - 20, 0, 20, H));
     Stretch(p, edges, QRect(0, 130, 20, 10), QRect(0, 0, 20, H));
@@ -59,11 +83,16 @@ QImage Artwork::Load(const char* name) {
     return reader.read();
 }
 
+namespace {
+constexpr int kMainBandColumn = 222;
+QImage LoadWindow2() { return LoadOr("img_window2.png", 370, 230, QColor(230, 234, 240)); }
+}  // namespace
+
 const Artwork& Artwork::Get() {
     static const Artwork art = [] {
         Artwork a;
         a.window = LoadOr("img_window.png", 370, 230, QColor(230, 234, 240));
-        a.window2 = LoadOr("img_window2.png", 370, 230, QColor(230, 234, 240));
+        a.band = LoadWindow2().copy(kMainBandColumn, 0, 1, 143);
         a.date = LoadOr("img_date.png", 760, 48, QColor(245, 247, 250));
         a.toprowbg = LoadOr("img_toprowbg.png", 52, 30, QColor(226, 231, 238));
         a.icons = LoadOr("icons.png", 198, 16, QColor(255, 0, 255));
@@ -72,14 +101,19 @@ const Artwork& Artwork::Get() {
     return art;
 }
 
+const QImage& Artwork::Window2() {
+    static const QImage window2 = LoadWindow2();
+    return window2;
+}
+
 void PaintMainSkin(QImage& picture, const Artwork& art) {
-    PaintSkin(picture, art.window, art.window2, 222, 222, &art.date);
+    PaintSkin(picture, art.window, art.band, 0, 222, &art.date);
 }
 
 void PaintMainSkin(QPainter& p, QSize size, const Artwork& art) {
-    PaintSkin(p, size, art.window, art.window2, 222, 222, &art.date);
+    PaintSkin(p, size, art.window, art.band, 0, 222, &art.date);
 }
 
-void PaintWindowSkin(QImage& picture, const Artwork& art) {
-    PaintSkin(picture, art.window2, art.window2, 210, 214, nullptr);
+void PaintWindowSkin(QImage& picture, const QImage& window2) {
+    PaintSkin(picture, window2, window2, 210, 214, nullptr);
 }

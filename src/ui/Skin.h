@@ -7,11 +7,15 @@ class QPainter;
 // The artwork built into the program (loaded once from resources).
 struct Artwork {
     QImage window;    // img_window 370 × 230
-    QImage window2;   // img_window2 370 × 230
+    QImage band;      // column 222 of img_window2, 1 × 143: the main window's top band
     QImage date;      // img_date 760 × 48
     QImage toprowbg;  // img_toprowbg 52 × 30
     QImage icons;     // icons 198 × 16
+    // What the main window paints, read at start-up.
     static const Artwork& Get();
+    // img_window2 370 × 230, the background of the other skinned windows: read when the first of them opens,
+    // so that the main window alone does not keep it.
+    static const QImage& Window2();
     // A named picture from the resources (button glyphs etc.); a null image when absent.
     static QImage Load(const char* name);
 };
@@ -20,5 +24,5 @@ struct Artwork {
 void PaintMainSkin(QImage& picture, const Artwork& art = Artwork::Get());
 // The same painted straight onto a window of the given size (within the painter's clip).
 void PaintMainSkin(QPainter& p, QSize size, const Artwork& art = Artwork::Get());
-// The background of the other skinned windows.
-void PaintWindowSkin(QImage& picture, const Artwork& art = Artwork::Get());
+// The background of the other skinned windows, all from img_window2.
+void PaintWindowSkin(QImage& picture, const QImage& window2 = Artwork::Window2());

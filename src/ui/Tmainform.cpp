@@ -57,6 +57,14 @@ QString EditStepLabel(int col) {
     return QString::fromUtf8(kLabels[col]);
 }
 
+// A label's text colour through its palette: a style sheet would bring the style sheet machinery into the
+// start-up for three colours. Labels paint no background of their own, so the skin shows through.
+void SetTextColour(QLabel* label, QColor colour) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+}
+
 }  // namespace
 
 Tmainform::Tmainform(Folders folders, QWidget* parent)
@@ -115,7 +123,7 @@ bool Tmainform::FormCreate() {
     BuildControls();
     BuildMenus();
     ShowDateLabel();
-    labelsub_->setStyleSheet(QStringLiteral("color: rgb(75,105,159); background: transparent;"));
+    SetTextColour(labelsub_, QColor(75, 105, 159));
 
     ReloadCategories();
     LoadPage();
@@ -182,13 +190,13 @@ void Tmainform::BuildControls() {
     labeldate_->setObjectName(QStringLiteral("labeldate"));
     labeldate_->setGeometry(86, 122, 153, 17);
     labeldate_->setFont(PGothic(15, true));
-    labeldate_->setStyleSheet(QStringLiteral("color: rgb(40,48,64); background: transparent;"));
+    SetTextColour(labeldate_, QColor(40, 48, 64));
     Labelday_ = new QLabel(this);
     Labelday_->setObjectName(QStringLiteral("Labelday"));
     Labelday_->setGeometry(528, 123, 225, 17);
     Labelday_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Labelday_->setFont(PGothic(14, true));
-    Labelday_->setStyleSheet(QStringLiteral("color: rgb(40,48,64); background: transparent;"));
+    SetTextColour(Labelday_, QColor(40, 48, 64));
 
     model_ = new DayPageModel(categories_, pictures_, this);
     // Connected before the grid makes its own connection: the user hears why before the editor reopens.
@@ -222,7 +230,6 @@ void Tmainform::BuildControls() {
 }
 
 void Tmainform::BuildMenus() {
-    mainMenu_ = new QMenu(this);
     auto add = [this](const QString& text, const QKeySequence& key, void (Tmainform::*slot)(), bool shown) {
         auto* a = new QAction(text, this);
         if (!key.isEmpty()) {
@@ -231,19 +238,19 @@ void Tmainform::BuildMenus() {
         }
         connect(a, &QAction::triggered, this, slot);
         addAction(a);  // the window's actions carry the short cuts, shown in the menu or not
-        if (shown) mainMenu_->addAction(a);
+        if (shown) menuItems_.push_back(a);
         return a;
     };
     add(QStringLiteral("今日へ...（入力完了）"), QKeySequence(Qt::CTRL | Qt::Key_T),
         &Tmainform::SpeedButton9Click, true);
-    mainMenu_->addSeparator();
+    menuItems_.push_back(nullptr);
     add(QStringLiteral("行削除"), QKeySequence(Qt::CTRL | Qt::Key_D), &Tmainform::DeleteRowClick, true);
     add(QStringLiteral("新規行"), QKeySequence(Qt::CTRL | Qt::Key_N), &Tmainform::NewRowClick, true);
-    mainMenu_->addSeparator();
+    menuItems_.push_back(nullptr);
     add(QStringLiteral("CSV書き出し"), {}, &Tmainform::CsvExportClick, true);
-    mainMenu_->addSeparator();
+    menuItems_.push_back(nullptr);
     add(QStringLiteral("締め日変更"), {}, &Tmainform::N9Click, true);
-    mainMenu_->addSeparator();
+    menuItems_.push_back(nullptr);
     // Ctrl+D is shown beside the calculator but belongs to the delete command above.
     add(QStringLiteral("電卓\tCtrl+D"), {}, &Tmainform::CalculatorClick, true);
     add(QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), &Tmainform::CopyClick, true);
@@ -258,10 +265,10 @@ void Tmainform::BuildMenus() {
     expenseOnlyAction_->setCheckable(true);
     add(QStringLiteral("月別グラフ"), QKeySequence(Qt::CTRL | Qt::Key_M), &Tmainform::MonthGraphClick, true);
     add(QStringLiteral("家計簿印刷"), {}, &Tmainform::PrintClick, true);
-    mainMenu_->addSeparator();
+    menuItems_.push_back(nullptr);
     add(QStringLiteral("バックアップ作成"), {}, &Tmainform::BackupClick, true);
     add(QStringLiteral("バックアップ読み込み"), {}, &Tmainform::RestoreClick, true);
-    mainMenu_->addSeparator();
+    menuItems_.push_back(nullptr);
     undoAction_ =
         add(QStringLiteral("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z), &Tmainform::UndoClick, true);
     redoAction_ =
@@ -272,10 +279,23 @@ void Tmainform::BuildMenus() {
     undoStack_ = new QUndoStack(this);
     connect(undoStack_, &QUndoStack::indexChanged, this, &Tmainform::ShowUndoState);
     ShowUndoState();
-    mainMenu_->addSeparator();
+    menuItems_.push_back(nullptr);
     add(QStringLiteral("予算"), QKeySequence(Qt::CTRL | Qt::Key_B), &Tmainform::BudgetClick, true);
     add(QStringLiteral("固定費"), QKeySequence(Qt::CTRL | Qt::Key_R), &Tmainform::FixedCostClick, true);
     add(QStringLiteral("明細の取り込み"), QKeySequence(Qt::CTRL | Qt::Key_I), &Tmainform::ImportClick, true);
+}
+
+QMenu* Tmainform::mainMenu() {
+    if (!mainMenu_) {
+        mainMenu_ = new QMenu(this);
+        for (QAction* a : menuItems_) {
+            if (a)
+                mainMenu_->addAction(a);
+            else
+                mainMenu_->addSeparator();
+        }
+    }
+    return mainMenu_;
 }
 
 void Tmainform::paintEvent(QPaintEvent*) {
@@ -698,7 +718,7 @@ bool Tmainform::FormClose() {
 
 void Tmainform::keyReleaseEvent(QKeyEvent* e) { QWidget::keyReleaseEvent(e); }
 
-void Tmainform::contextMenuEvent(QContextMenuEvent* e) { mainMenu_->exec(e->globalPos()); }
+void Tmainform::contextMenuEvent(QContextMenuEvent* e) { mainMenu()->exec(e->globalPos()); }
 
 bool Tmainform::eventFilter(QObject* o, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(o);
@@ -736,7 +756,7 @@ bool Tmainform::eventFilter(QObject* o, QEvent* e) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::LeftButton) {
             static_cast<QAbstractButton*>(o)->setDown(false);
-            mainMenu_->exec(me->globalPosition().toPoint());
+            mainMenu()->exec(me->globalPosition().toPoint());
             return true;
         }
     }

@@ -91,7 +91,8 @@ public:
     QLabel* labelDay() const { return Labelday_; }
     QLabel* labelSub() const { return labelsub_; }
     DayPageView* grid() const { return maingrid_; }
-    QMenu* mainMenu() const { return mainMenu_; }
+    // The main menu, made the first time it is asked for: its items' short cuts work from the start.
+    QMenu* mainMenu();
 
 public slots:
     void SpeedButton1Click();  // previous day
@@ -159,6 +160,7 @@ private:
     QLabel* Labelday_ = nullptr;
     QLabel* labelsub_ = nullptr;
     QMenu* mainMenu_ = nullptr;
+    std::vector<QAction*> menuItems_;  // the main menu's items in order; nullptr is a separator
     QAction* expenseOnlyAction_ = nullptr;
     QUndoStack* undoStack_ = nullptr;
     QAction* undoAction_ = nullptr;

@@ -22,10 +22,12 @@ QImage Coded(int w, int h, int tag) {
     return img;
 }
 
+const QImage kWindow2 = Coded(370, 230, 20);
+
 Artwork CodedArt() {
     Artwork a;
     a.window = Coded(370, 230, 10);
-    a.window2 = Coded(370, 230, 20);
+    a.band = kWindow2.copy(222, 0, 1, 143);
     a.date = Coded(760, 48, 30);
     a.toprowbg = Coded(52, 30, 40);
     a.icons = Coded(198, 16, 50);
@@ -54,11 +56,11 @@ TEST(Skin, MainSkinPlacesEveryPiece) {
             {W - 1, H - 1, 369, 229, false},  // bottom-right corner
         };
         for (const Probe& p : probes)
-            EXPECT_EQ(At(pic, p.x, p.y), From(p.second ? art.window2 : art.window, p.sx, p.sy))
+            EXPECT_EQ(At(pic, p.x, p.y), From(p.second ? kWindow2 : art.window, p.sx, p.sy))
                 << W << "x" << H << " at " << p.x << "," << p.y;
         EXPECT_EQ(At(pic, 25, 110), From(art.date, 5, 4)) << "date bar at (20, 106)";
         if (W >= 600) {
-            EXPECT_EQ(At(pic, 300, 10), From(art.window2, 222, 10)) << "top band from column 222";
+            EXPECT_EQ(At(pic, 300, 10), From(kWindow2, 222, 10)) << "top band from column 222";
             EXPECT_EQ(At(pic, 300, H - 5), From(art.window, 120, 225)) << "bottom band from column 120";
             // The 10-row edge pieces are stretched over the height: row 300 of 600 comes from source row 135.
             EXPECT_EQ(At(pic, 3, 300), From(art.window, 3, 135)) << "left edge";
@@ -69,22 +71,20 @@ TEST(Skin, MainSkinPlacesEveryPiece) {
 }
 
 TEST(Skin, NarrowWindowPaintsTheTopRightCornerOverTheTopLeft) {
-    const Artwork art = CodedArt();
     QImage pic(300, 200, QImage::Format_RGB32);
-    PaintWindowSkin(pic, art);
-    EXPECT_EQ(At(pic, 300 - 156 + 2, 5), From(art.window2, 214 + 2, 5));
-    EXPECT_EQ(At(pic, 10, 5), From(art.window2, 10, 5));
+    PaintWindowSkin(pic, kWindow2);
+    EXPECT_EQ(At(pic, 300 - 156 + 2, 5), From(kWindow2, 214 + 2, 5));
+    EXPECT_EQ(At(pic, 10, 5), From(kWindow2, 10, 5));
 }
 
 TEST(Skin, WindowSkinUsesOnlyTheSecondPicture) {
-    const Artwork art = CodedArt();
     QImage pic(586, 506, QImage::Format_RGB32);
-    PaintWindowSkin(pic, art);
-    EXPECT_EQ(At(pic, 300, 10), From(art.window2, 210, 10)) << "top band from column 210";
-    EXPECT_EQ(At(pic, 213, 5), From(art.window2, 213, 5)) << "top-left corner 214 wide";
-    EXPECT_EQ(At(pic, 300, 500), From(art.window2, 120, 224)) << "bottom band";
-    EXPECT_EQ(At(pic, 25, 110), From(art.window2, 25, 110)) << "no date bar";
-    EXPECT_EQ(At(pic, 585, 505), From(art.window2, 369, 229));
+    PaintWindowSkin(pic, kWindow2);
+    EXPECT_EQ(At(pic, 300, 10), From(kWindow2, 210, 10)) << "top band from column 210";
+    EXPECT_EQ(At(pic, 213, 5), From(kWindow2, 213, 5)) << "top-left corner 214 wide";
+    EXPECT_EQ(At(pic, 300, 500), From(kWindow2, 120, 224)) << "bottom band";
+    EXPECT_EQ(At(pic, 25, 110), From(kWindow2, 25, 110)) << "no date bar";
+    EXPECT_EQ(At(pic, 585, 505), From(kWindow2, 369, 229));
 }
 
 class DayPageLook : public ::testing::Test {
