@@ -85,7 +85,8 @@ void CheckSkins(const QImage& window, const QImage& window2, const QImage& date)
     const QList<QSize> sizes{{241, 221}, {300, 240}, {370, 230}, {550, 289},
                              {586, 506}, {641, 420}, {800, 600}};
     for (bool smooth : {false, true}) {
-        const int tolerance = smooth ? 2 : 0;  // bilinear rounding only
+        // Bilinear rounding, and the rounding of the paletted pictures (at most 2 a channel).
+        const int tolerance = (smooth ? 2 : 0) + 2;
         for (QSize s : sizes) {
             QPoint at;
             int d = Difference(ComposeWindowSkin(window2, s, smooth),
@@ -140,12 +141,39 @@ void CheckGlyph(const QString& name, const QImage& image) {
         Fail(name + " has an opaque corner");
 }
 
+// The skins and the date bar are written with a palette: they are read at every start, and a palette
+// picture decodes three times as fast as a full-colour one. Channels are rounded in steps of 2, then 4,
+// until no more than 256 colours are left (a change nobody can see); a picture that still has more stays in
+// full colour.
+QImage Paletted(const QImage& picture) {
+    for (int step : {1, 2, 4}) {
+        QImage rounded = picture.convertToFormat(QImage::Format_RGB32);
+        auto round = [step](int v) { return std::min(255, (v + step / 2) / step * step); };
+        for (int y = 0; y < rounded.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(rounded.scanLine(y));
+            for (int x = 0; x < rounded.width(); ++x)
+                line[x] = qRgb(round(qRed(line[x])), round(qGreen(line[x])), round(qBlue(line[x])));
+        }
+        QSet<QRgb> colours;
+        for (int y = 0; y < rounded.height() && colours.size() <= 256; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(rounded.constScanLine(y));
+            for (int x = 0; x < rounded.width(); ++x) colours.insert(line[x]);
+        }
+        // With 256 colours or fewer Qt keeps every colour exactly in the table.
+        if (colours.size() <= 256) return rounded.convertToFormat(QImage::Format_Indexed8, Qt::AvoidDither);
+    }
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
 std::vector<Output> DrawAll() {
     std::vector<Output> out;
     const QImage window = DrawSkinDirect(Skin::Main, 370, 230);
     const QImage window2 = DrawSkinDirect(Skin::Shared, 370, 230);
     out.push_back({"img_window.png", window, {370, 230}});
     out.push_back({"img_window2.png", window2, {370, 230}});
+    // The one column of img_window2 the main window repeats across its top band, apart, so that start-up
+    // does not read the whole picture for it.
+    out.push_back({"img_band.png", Paletted(window2).copy(222, 0, 1, 143), {1, 143}});
     out.push_back({"img_date.png", DrawDateBar(), {760, 48}});
     out.push_back({"img_toprowbg.png", DrawHeadingBackground(), {52, 30}});
     out.push_back({"icons.png", DrawCategoryStrip(), {198, 16}});
@@ -371,8 +399,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(dir + "/icons");
     for (const Output& o : outputs) {
         const bool opaque = o.path.startsWith("img_") || o.path == "icons.png";
-        const QImage image = opaque ? o.image.convertToFormat(QImage::Format_RGB32)
-                                    : o.image.convertToFormat(QImage::Format_ARGB32);
+        const bool paletted = o.path == "img_window.png" || o.path == "img_window2.png" || o.path == "img_date.png";
+        const QImage image = paletted ? Paletted(o.image)
+                             : opaque ? o.image.convertToFormat(QImage::Format_RGB32)
+                                      : o.image.convertToFormat(QImage::Format_ARGB32);
         if (!image.save(dir + "/" + o.path, "PNG")) Fail("cannot write " + o.path);
     }
     if (!WriteQrc(dir, outputs)) Fail("cannot write assets.qrc");

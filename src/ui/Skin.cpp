@@ -84,7 +84,6 @@ QImage Artwork::Load(const char* name) {
 }
 
 namespace {
-constexpr int kMainBandColumn = 222;
 QImage LoadWindow2() { return LoadOr("img_window2.png", 370, 230, QColor(230, 234, 240)); }
 }  // namespace
 
@@ -92,7 +91,7 @@ const Artwork& Artwork::Get() {
     static const Artwork art = [] {
         Artwork a;
         a.window = LoadOr("img_window.png", 370, 230, QColor(230, 234, 240));
-        a.band = LoadWindow2().copy(kMainBandColumn, 0, 1, 143);
+        a.band = LoadOr("img_band.png", 1, 143, QColor(230, 234, 240));
         a.date = LoadOr("img_date.png", 760, 48, QColor(245, 247, 250));
         a.toprowbg = LoadOr("img_toprowbg.png", 52, 30, QColor(226, 231, 238));
         a.icons = LoadOr("icons.png", 198, 16, QColor(255, 0, 255));

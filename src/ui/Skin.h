@@ -7,7 +7,7 @@ class QPainter;
 // The artwork built into the program (loaded once from resources).
 struct Artwork {
     QImage window;    // img_window 370 × 230
-    QImage band;      // column 222 of img_window2, 1 × 143: the main window's top band
+    QImage band;      // img_band 1 × 143, column 222 of img_window2: the main window's top band
     QImage date;      // img_date 760 × 48
     QImage toprowbg;  // img_toprowbg 52 × 30
     QImage icons;     // icons 198 × 16

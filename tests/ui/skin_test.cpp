@@ -70,6 +70,13 @@ TEST(Skin, MainSkinPlacesEveryPiece) {
     }
 }
 
+// The main window reads its top band from a picture of its own; it must be img_window2's column 222.
+TEST(Skin, BuiltInBandIsTheSecondPicturesColumn) {
+    const QImage band = Artwork::Get().band;
+    ASSERT_EQ(band.size(), QSize(1, 143));
+    for (int y = 0; y < 143; ++y) EXPECT_EQ(At(band, 0, y), From(Artwork::Window2(), 222, y)) << "row " << y;
+}
+
 TEST(Skin, NarrowWindowPaintsTheTopRightCornerOverTheTopLeft) {
     QImage pic(300, 200, QImage::Format_RGB32);
     PaintWindowSkin(pic, kWindow2);
