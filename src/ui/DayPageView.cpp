@@ -168,9 +168,11 @@ void DayPageDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionVi
     editor->setGeometry(opt.rect.adjusted(0, 0, -1, -1));
 }
 
-DayPageView::DayPageView(DayPageModel* model, QWidget* parent)
+DayPageView::DayPageView(DayPageModel* model, const QFont& cellFont, QWidget* parent)
     : EditableGrid<QTableView>(parent), model_(model), delegate_(new DayPageDelegate(model, this)) {
+    setFont(cellFont);
     setHorizontalHeader(new DayPageHeader(this));
+    horizontalHeader()->setFont(cellFont);
     setModel(model);
     setItemDelegate(delegate_);
     verticalHeader()->hide();

@@ -46,7 +46,8 @@ private:
 class DayPageView : public EditableGrid<QTableView> {
     Q_OBJECT
 public:
-    DayPageView(DayPageModel* model, QWidget* parent);
+    // The grid and its heading take cellFont before the model comes, so that no other font is measured.
+    DayPageView(DayPageModel* model, const QFont& cellFont, QWidget* parent);
     DayPageModel* pageModel() const { return model_; }
     DayPageDelegate* pageDelegate() const { return delegate_; }
 

@@ -208,13 +208,10 @@ void Tmainform::BuildControls() {
         ShowDayTotal();
         maingrid_->viewport()->update();
     });
-    maingrid_ = new DayPageView(model_, this);
+    maingrid_ = new DayPageView(model_, PGothic(14), this);
     maingrid_->setObjectName(QStringLiteral("maingrid"));
     maingrid_->setAccessibleName(QStringLiteral("明細"));
     maingrid_->setGeometry(31, 166, 731, 401);
-    const QFont cellFont = PGothic(14);
-    maingrid_->setFont(cellFont);
-    maingrid_->horizontalHeader()->setFont(cellFont);
     maingrid_->installEventFilter(this);
     connect(maingrid_, &DayPageView::pageContextMenu, this, [this](const QPoint& at) {
         QMenu menu(this);
