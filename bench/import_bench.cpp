@@ -216,7 +216,8 @@ int main(int argc, char** argv) {
     FixClockAt(2025, 12, 31);
     const std::string data =
         LedgerDescription(Data().data.ledger(), kYears) + "; statement " + std::to_string(kLines) +
-        " lines; guessed as from the whole ledger: " + std::to_string(SameGuessesAsWholeLedger(Data()));
+        " lines; guessed as from the whole ledger: " + std::to_string(SameGuessesAsWholeLedger(Data())) +
+        " of " + std::to_string(kLines);
     // Budgets are times (shown ≤ 500 ms, stored ≤ 1 s), read off the table.
     return RunBenchmarksWithRatios(
         argc, argv, data.c_str(),
