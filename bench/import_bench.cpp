@@ -14,6 +14,7 @@
 #include "RatioReporter.h"
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
+#include "core/CommaText.h"
 #include "core/Cp932.h"
 #include "core/MonthFile.h"
 #include "importing/ColumnMapping.h"
@@ -65,9 +66,29 @@ std::vector<ReviewRow> ReadAndReview(const Fixture& f) {
     StatementTableResult read = ReadStatementTable(f.statement);
     if (!read.error.empty()) std::abort();
     const ColumnMapping m = GuessMapping(read.table);
+    std::vector<StatementLine> lines = ApplyMapping(read.table, m);
     LedgerIndex ledger;
-    if (ledger.Load(f.data.ledger().dataDir)) std::abort();
-    return MakeReviewRows(ApplyMapping(read.table, m), ledger, f.categories);
+    if (ledger.Load(f.data.ledger().dataDir, lines)) std::abort();
+    return MakeReviewRows(std::move(lines), ledger, f.categories);
+}
+
+// How many statement lines get the category a guess over the whole ledger gives (the review looks at the
+// latest year only).
+int SameGuessesAsWholeLedger(const Fixture& f) {
+    LedgerIndex whole;
+    std::vector<std::string> fields;
+    for (const fs::path& p : f.data.ledger().files) {
+        ForEachLine(ReadWholeFile(p).bytes, [&](std::string_view line) {
+            SplitCommaText(line, fields);
+            if (fields.size() >= 4) whole.AddEntry(fields[0], fields[1], fields[2], fields[3]);
+        });
+    }
+    int same = 0;
+    for (const ReviewRow& r : ReadAndReview(f)) {
+        const std::optional<std::string> d = Utf8ToCp932(r.line.description);
+        same += d && Cp932ToUtf8(whole.GuessCategory(*d, f.categories)) == r.category;
+    }
+    return same;
 }
 
 // The raw read of the ledger, for orientation.
@@ -194,7 +215,9 @@ int main(int argc, char** argv) {
     SetUpApplication(app);
     FixClockAt(2025, 12, 31);
     const std::string data =
-        LedgerDescription(Data().data.ledger(), kYears) + "; statement " + std::to_string(kLines) + " lines";
+        LedgerDescription(Data().data.ledger(), kYears) + "; statement " + std::to_string(kLines) +
+        " lines; guessed as from the whole ledger: " + std::to_string(SameGuessesAsWholeLedger(Data())) +
+        " of " + std::to_string(kLines);
     // Budgets are times (shown ≤ 500 ms, stored ≤ 1 s), read off the table.
     return RunBenchmarksWithRatios(
         argc, argv, data.c_str(),

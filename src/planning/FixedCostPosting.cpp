@@ -2,13 +2,35 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/Amount.h"
 #include "core/AtomicFile.h"
+#include "core/CommaText.h"
 #include "core/Cp932.h"
 #include "core/MonthFile.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A month file's lines grouped by their date field, each group in file order with a line end after every
+// line: what DayPageFromMonthBytes reads for one day, without going over the whole month again.
+std::unordered_map<std::string, std::string> LinesByDay(std::string_view bytes) {
+    std::unordered_map<std::string, std::string> days;
+    std::vector<std::string> f;
+    ForEachLine(bytes, [&](std::string_view line) {
+        SplitCommaText(line, f);
+        if (f.empty()) return;
+        std::string& day = days[f[0]];
+        day += line;
+        day += '\n';
+    });
+    return days;
+}
+
+}  // namespace
 
 bool DayHoldsCost(const DayPage& day, const FixedCost& cost) {
     const std::optional<Money> amount = ParseAmount(cost.amount);
@@ -27,19 +49,20 @@ DueList FindDue(const fs::path& dataDir, const std::vector<FixedCost>& list, Dat
     std::stable_sort(out.entries.begin(), out.entries.end(),
                      [](const DueEntry& a, const DueEntry& b) { return a.date < b.date; });
 
-    // Each month file is read once, when the first due date in it is looked at.
-    std::map<int, std::string> files;
+    // Each month file is read and split into days once, when the first due date in it is looked at.
+    std::map<int, std::unordered_map<std::string, std::string>> months;
     std::vector<DueEntry> open;
     for (const DueEntry& e : out.entries) {
         const int ym = Year(e.date) * 100 + static_cast<int>(Month(e.date));
-        auto it = files.find(ym);
-        if (it == files.end()) {
+        auto it = months.find(ym);
+        if (it == months.end()) {
             ReadResult r = ReadWholeFile(MonthFilePath(dataDir, e.date));
             if (r.status == ReadStatus::Failed) return DueList{{}, r.error};
-            it = files.emplace(ym, std::move(r.bytes)).first;
+            it = months.emplace(ym, LinesByDay(r.bytes)).first;
         }
-        if (!DayHoldsCost(DayPageFromMonthBytes(it->second, e.date), list[e.templateIndex]))
-            open.push_back(e);
+        const auto day = it->second.find(FormatYmd(e.date));
+        const std::string_view lines = day == it->second.end() ? std::string_view() : day->second;
+        if (!DayHoldsCost(DayPageFromMonthBytes(lines, e.date), list[e.templateIndex])) open.push_back(e);
     }
     out.entries = std::move(open);
     return out;

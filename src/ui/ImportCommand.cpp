@@ -155,7 +155,7 @@ void RunStatementImport(Tmainform& main) {
     // The shown page goes to its file first, so the duplicate check sees what is on screen.
     if (!main.SavePage()) return;
     LedgerIndex ledger;
-    if (MaybeError err = ledger.Load(main.folders().data)) {
+    if (MaybeError err = ledger.Load(main.folders().data, *lines)) {
         Tell(main, FileErrorText(*err));
         return;
     }

@@ -58,16 +58,17 @@ Timportform::Timportform(std::vector<ReviewRow> rows, const CategoryList& catego
     : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("明細の取り込み")) {
     model_ = new ImportReviewModel(std::move(rows), categories, this);
     grid_ = new QTableView(this);
+    // The row numbers are hidden before the rows come: while shown, each change of model, font or style
+    // measures hundreds of them.
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(22);
     grid_->setGeometry(16, 44, kWidth - 32, kHeight - 44 - 60);
-    grid_->setModel(model_);
     grid_->setItemDelegate(new CategoryDelegate(categories, grid_));
     grid_->setFont(PGothic(12));
     grid_->setWordWrap(false);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(22);
     grid_->setStyleSheet(QStringLiteral(
         "QTableView { gridline-color: rgb(216, 216, 216); border: 1px solid rgb(176, 184, 196); }"
         "QTableView::item:selected { background: rgb(116, 168, 240); color: white; }"));
@@ -83,6 +84,7 @@ Timportform::Timportform(std::vector<ReviewRow> rows, const CategoryList& catego
             .arg(kHeaderBg.red())
             .arg(kHeaderBg.green())
             .arg(kHeaderBg.blue()));
+    grid_->setModel(model_);
     const int widths[] = {60, 84, 96, 200, 90, 130, 0};
     for (int c = 0; c < ImportReviewModel::kColumns - 1; ++c) grid_->setColumnWidth(c, widths[c]);
     header->setStretchLastSection(true);

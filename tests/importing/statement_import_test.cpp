@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnv.h"
+#include "core/CommaText.h"
 #include "core/Cp932.h"
 #include "importing/ColumnMapping.h"
 #include "importing/ImportMapFile.h"
@@ -175,6 +176,66 @@ TEST(StatementImport, CardUtf8WithHeadingBlockSignedAmountsAndUnstorableText) {
     // Once the emoji is edited away the row can go in.
     rows[1].line.description = "カフェみもざ";
     EXPECT_EQ(BlockingProblem(rows[1], categories), "");
+}
+
+// The guess looks at the twelve newest month files up to the statement's latest month; the duplicate check
+// at the months of the statement's days, whatever their age; no other month file is read.
+TEST(LedgerIndex, LoadReadsTheLatestYearForGuessesAndTheStatementMonthsForDuplicates) {
+    TempDir dir;
+    const std::string bill = Sj("ﾃﾞﾝｷﾘｮｳｷﾝ");
+    const auto month = [&](const std::string& ym, std::vector<std::string> lines) {
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        WriteFileBytes(dir.path() / (ym + ".csv"), bytes);
+    };
+    const auto line = [&](const std::string& day, const char* category, const std::string& amount = "3000") {
+        return JoinCommaText({day, Sj(category), bill, amount, ""});
+    };
+    // Older than the year and newer than the statement: filed under 食費 more often, not counted.
+    month("202201", {line("20220115", "食費", "980"), line("20220116", "食費"), line("20220117", "食費")});
+    month("202406", {line("20240601", "食費"), line("20240602", "食費"), line("20240603", "食費")});
+    // The year: 202306 is the twelfth newest file up to 202405.
+    month("202306", {line("20230601", "水道光熱費")});
+    for (int m = 202307; m <= 202312; ++m) month(std::to_string(m), {});
+    for (int m = 202401; m <= 202404; ++m) month(std::to_string(m), {});
+    month("202405", {line("20240501", "水道光熱費"), line("20240502", "食費", "10")});
+    std::filesystem::create_directory(dir.path() / "201001.csv");  // unreadable, and never needed
+
+    const auto statement = [](std::vector<std::pair<Date, long long>> days) {
+        std::vector<StatementLine> lines;
+        for (const auto& [day, yen] : days) {
+            StatementLine l;
+            l.date = day;
+            l.outflow = Yen(yen);
+            l.description = "ﾃﾞﾝｷﾘｮｳｷﾝ";
+            lines.push_back(l);
+        }
+        return lines;
+    };
+    const std::vector<StatementLine> lines =
+        statement({{MakeDate(2024, 5, 1), 3000}, {MakeDate(2024, 5, 2), 3000}, {MakeDate(2022, 1, 15), 980}});
+    LedgerIndex ledger;
+    ASSERT_FALSE(ledger.Load(dir.path(), lines));
+    EXPECT_EQ(ledger.GuessCategory(bill, Household()), Sj("水道光熱費"));
+    EXPECT_TRUE(ledger.HoldsEntry(MakeDate(2024, 5, 1), Yen(3000), bill));
+    EXPECT_FALSE(ledger.HoldsEntry(MakeDate(2024, 5, 2), Yen(3000), bill));  // another amount that day
+    EXPECT_TRUE(ledger.HoldsEntry(MakeDate(2022, 1, 15), Yen(980), bill));
+    const std::vector<ReviewRow> rows = MakeReviewRows(lines, ledger, Household());
+    EXPECT_EQ(rows[0].category, "水道光熱費");
+    EXPECT_TRUE(rows[0].duplicate);
+    EXPECT_FALSE(rows[1].duplicate);
+    EXPECT_TRUE(rows[2].duplicate);
+
+    // A statement of a later year guesses from the newest files before it.
+    LedgerIndex later;
+    ASSERT_FALSE(later.Load(dir.path(), statement({{MakeDate(2025, 3, 1), 3000}})));
+    EXPECT_EQ(later.GuessCategory(bill, Household()), Sj("食費"));
+
+    // A month the statement needs that cannot be read stops the review, naming the file.
+    LedgerIndex failed;
+    const MaybeError error = failed.Load(dir.path(), statement({{MakeDate(2010, 1, 20), 3000}}));
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->path.find("201001.csv"), std::string::npos);
 }
 
 TEST(StatementImport, SignFollowsTheCategorysKind) {

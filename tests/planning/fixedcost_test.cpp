@@ -123,12 +123,17 @@ TEST(FixedCostPostingTest, FindDueLeavesOutDaysThatHoldTheLine) {
     WriteMonthFile(dir.path(), "202402",
                    {JoinCommaText({"20240210", Sj("住居"), Sj("家賃"), "80000", Sj("メモ")}),
                     JoinCommaText({"20240211", Sj("住居"), Sj("ネット"), "5000", ""})});
+    // A day's lines need not stand together: the second line of the 10th comes after the 11th.
+    WriteMonthFile(dir.path(), "202401",
+                   {JoinCommaText({"20240110", Sj("食費"), Sj("パン"), "300", ""}),
+                    JoinCommaText({"20240111", Sj("住居"), Sj("家賃"), "80000", ""}),
+                    JoinCommaText({"20240110", Sj("住居"), Sj("ネット"), "5000", ""})});
     const DueList due = FindDue(dir.path(), list, MakeDate(2024, 3, 10));
     ASSERT_FALSE(due.error);
     std::vector<std::pair<int, std::string>> got;
     for (const DueEntry& e : due.entries) got.emplace_back(e.templateIndex, FormatYmd(e.date));
     EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{
-                       {0, "20240110"}, {1, "20240110"}, {1, "20240210"}, {0, "20240310"}, {1, "20240310"}}));
+                       {0, "20240110"}, {1, "20240210"}, {0, "20240310"}, {1, "20240310"}}));
 
     fs::create_directory(dir.path() / "202403.csv");  // unreadable: nothing is offered
     const DueList failed = FindDue(dir.path(), list, MakeDate(2024, 3, 10));
