@@ -257,6 +257,14 @@ void DayPageView::scrollContentsBy(int dx, int dy) {
     KeepTopRowWhole();
 }
 
+bool DayPageView::viewportEvent(QEvent* e) {
+    // Qt repaints every cell when the window turns active or inactive, for the selection's inactive colours;
+    // with none of those, that is a whole page drawn again each time a window opens over the main one.
+    const bool activation = e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate;
+    if (activation && palette().isEqual(QPalette::Active, QPalette::Inactive)) return false;
+    return EditableGrid<QTableView>::viewportEvent(e);
+}
+
 void DayPageView::updateGeometries() {
     QTableView::updateGeometries();
     KeepTopRowWhole();

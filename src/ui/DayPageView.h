@@ -73,6 +73,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    bool viewportEvent(QEvent* e) override;
 
 private:
     DayPageModel* model_;
