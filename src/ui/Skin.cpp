@@ -116,3 +116,7 @@ void PaintMainSkin(QPainter& p, QSize size, const Artwork& art) {
 void PaintWindowSkin(QImage& picture, const QImage& window2) {
     PaintSkin(picture, window2, window2, 210, 214, nullptr);
 }
+
+void PaintWindowSkin(QPainter& p, QSize size, const QImage& window2) {
+    PaintSkin(p, size, window2, window2, 210, 214, nullptr);
+}

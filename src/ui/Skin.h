@@ -26,3 +26,5 @@ void PaintMainSkin(QImage& picture, const Artwork& art = Artwork::Get());
 void PaintMainSkin(QPainter& p, QSize size, const Artwork& art = Artwork::Get());
 // The background of the other skinned windows, all from img_window2.
 void PaintWindowSkin(QImage& picture, const QImage& window2 = Artwork::Window2());
+// The same painted straight onto a window of the given size (within the painter's clip).
+void PaintWindowSkin(QPainter& p, QSize size, const QImage& window2 = Artwork::Window2());

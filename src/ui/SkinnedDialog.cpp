@@ -60,13 +60,13 @@ SkinnedDialog::SkinnedDialog(QWidget* parent, int width, int height, const QStri
     f.setBold(true);
     f.setPixelSize(13);
     title_->setFont(f);
-    title_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    QPalette pal = title_->palette();  // a palette, not a style sheet: see the main window's labels
+    pal.setColor(QPalette::WindowText, Qt::white);
+    title_->setPalette(pal);
     InstallWindowDrag(title_);
 }
 
 void SkinnedDialog::showEvent(QShowEvent* e) {
-    skin_ = QImage(size(), QImage::Format_RGB32);
-    PaintWindowSkin(skin_);
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         QRect g = s->availableGeometry();
         move(g.center() - QPoint(width() / 2, height() / 2));
@@ -76,8 +76,10 @@ void SkinnedDialog::showEvent(QShowEvent* e) {
 }
 
 void SkinnedDialog::paintEvent(QPaintEvent*) {
+    // Painted from the artwork pieces each time rather than kept as a picture of the window's size beside
+    // its own buffer, for every window opened in the run.
     QPainter p(this);
-    if (!skin_.isNull()) p.drawImage(0, 0, skin_);
+    PaintWindowSkin(p, size());
 }
 
 bool SkinnedDialog::eventFilter(QObject* o, QEvent* e) { return QDialog::eventFilter(o, e); }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QDialog>
-#include <QImage>
 #include <QPoint>
 
 class QLabel;
 
-// Base of the secondary windows: frameless, fixed size, centred, background painted by PaintWindowSkin
-// when shown, moved by dragging the title label, closed by Esc.
+// Base of the secondary windows: frameless, fixed size, centred, background painted by PaintWindowSkin,
+// moved by dragging the title label, closed by Esc.
 class SkinnedDialog : public QDialog {
     Q_OBJECT
 public:
@@ -20,7 +19,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    QImage skin_;
     QLabel* title_;
     QPoint dragOffset_;
     bool dragging_ = false;
