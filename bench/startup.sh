@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up time and idle memory of mimosa-ledger beside the floor that Qt sets and beside HomeBank, under Xvfb.
 #
-#   bench/startup.sh [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace]
+#   bench/startup.sh [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace] [--count]
 #
 # Each run starts a program on a private Xvfb display and times process start to its first window mapped
 # (the X server's MapNotify, caught by startup_mapwait.c), then reads its resident memory after 2 s idle.
@@ -14,7 +14,8 @@
 #   homebank, ...  HomeBank empty, and opening the same 20 years written as a HomeBank file
 # Prints the medians and the targets: ours with 20 years mapped in <= 1.3 x the floor and <= 0.2 x HomeBank
 # opening the same data; idle resident memory <= 1.15 x the floor. --trace also prints where mimosa-ledger's
-# start-up spends its time. -b adds another build of the program (e.g. before a change) on the 20 years, in the
+# start-up spends its time. --count also counts the instructions each program runs until its window is
+# mapped (valgrind's callgrind): a figure that stays the same on a busy machine, where times do not. -b adds another build of the program (e.g. before a change) on the 20 years, in the
 # same rounds, for a before-and-after under the same load. PROGRAM defaults to an optimised build in ./build-bench. HomeBank is a different
 # program, a peer measured as a yardstick: installed with apt when missing, skipped when it cannot be.
 set -euo pipefail
@@ -26,6 +27,7 @@ prog=""
 baseline=""
 peer=1
 trace=0
+count=0
 while [ $# -gt 0 ]; do
   case "$1" in
     -r) runs=$2; shift 2 ;;
@@ -33,7 +35,8 @@ while [ $# -gt 0 ]; do
     -b) baseline=$(readlink -f "$2"); shift 2 ;;
     --no-peer) peer=0; shift ;;
     --trace) trace=1; shift ;;
-    *) echo "usage: $0 [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace]" >&2; exit 1 ;;
+    --count) count=1; shift ;;
+    *) echo "usage: $0 [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace] [--count]" >&2; exit 1 ;;
   esac
 done
 
@@ -161,6 +164,24 @@ if [ -n "$baseline" ]; then
   b=$((${#progs[@]} - 1))
   printf '%-44s %6s\n' "baseline with 20 years / floor, start-up:" "$(ratio "${med_ms[$b]}" "${med_ms[0]}")"
   printf '%-44s %6s\n' "baseline with 20 years / floor, idle memory:" "$(ratio "${med_mib[$b]}" "${med_mib[0]}")"
+fi
+
+if [ "$count" = 1 ]; then
+  # Instructions from exec to the window mapped (the program is ended there), for each of the programs but
+  # HomeBank.
+  echo
+  echo "instructions until the window is mapped (callgrind):"
+  declare -a refs
+  for i in "${!progs[@]}"; do
+    case "${names[$i]}" in homebank*) continue ;; esac
+    # shellcheck disable=SC2046,SC2086
+    $(runenv "${users[$i]}") "$work/mapwait" -i 0 -t 120000 -- valgrind --tool=callgrind \
+      --callgrind-out-file=/dev/null ${progs[$i]} >/dev/null 2>"$work/callgrind.log" || true
+    refs[$i]=$(sed -n 's/.*I *refs: *\([0-9,]*\).*/\1/p' "$work/callgrind.log" | tail -1 | tr -d ,)
+    printf '  %-20s %12s\n' "${names[$i]}" "${refs[$i]}"
+  done
+  [ -n "${refs[0]}" ] && [ -n "${refs[2]}" ] &&
+    printf '  %-44s %6s\n' "ours with 20 years / floor, instructions:" "$(ratio "${refs[2]}" "${refs[0]}")"
 fi
 
 if [ "$trace" = 1 ]; then
