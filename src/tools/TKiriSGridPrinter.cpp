@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 namespace {
 
