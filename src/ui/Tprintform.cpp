@@ -54,10 +54,14 @@ constexpr int kShadowAlpha = 110;
 constexpr int kShadowReach = 12;
 constexpr QPoint kShadowOffset(2, 3);
 
-// The shadow of an opaque page of the given size, kShadowReach pixels wider on every side. A blurred
-// rectangle is the product of two blurred edges, so it is computed from one row and one column of Gaussian
-// falloff.
-QImage PageShadow(QSize page) {
+// The shadow of an opaque page of the given size reaches kShadowReach pixels past it on every side. A blurred
+// rectangle is the product of two blurred edges, so it is worked out from one row and one column of Gaussian
+// falloff. Only the band along its outline is made: the rest lies under the page.
+struct ShadowPiece {
+    QPoint at;  // from the shadow's top-left corner
+    QImage picture;
+};
+std::vector<ShadowPiece> PageShadow(QSize page) {
     constexpr double kSigma = kShadowReach / 4.0;
     auto falloff = [](int length) {
         std::vector<double> v(length + 2 * kShadowReach);
@@ -68,26 +72,21 @@ QImage PageShadow(QSize page) {
         return v;
     };
     const std::vector<double> across = falloff(page.width()), down = falloff(page.height());
-    QImage shadow(static_cast<int>(across.size()), static_cast<int>(down.size()),
-                  QImage::Format_ARGB32_Premultiplied);
-    // Farther than two reaches from the outline the falloffs round to full strength: only the band along the
-    // outline is worked out.
-    shadow.fill(qRgba(0, 0, 0, kShadowAlpha));
-    const int band = 2 * kShadowReach, w = shadow.width(), h = shadow.height();
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        auto work = [&](int from, int to) {
-            for (int x = from; x < to; ++x)
-                line[x] = qRgba(0, 0, 0, static_cast<int>(kShadowAlpha * across[x] * down[y] + 0.5));
-        };
-        if (y < band || y >= h - band) {
-            work(0, w);
-        } else {
-            work(0, std::min(band, w));
-            work(std::max(w - band, 0), w);
+    auto piece = [&](const QRect& r) {
+        QImage picture(r.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < r.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < r.width(); ++x)
+                line[x] = qRgba(0, 0, 0,
+                                static_cast<int>(kShadowAlpha * across[r.x() + x] * down[r.y() + y] + 0.5));
         }
-    }
-    return shadow;
+        return ShadowPiece{r.topLeft(), std::move(picture)};
+    };
+    // Two reaches in from the shadow's outline is under the page, which is moved by less than one reach.
+    const int w = static_cast<int>(across.size()), h = static_cast<int>(down.size());
+    const int band = std::min({2 * kShadowReach, w / 2, h / 2});
+    return {piece(QRect(0, 0, w, band)), piece(QRect(0, h - band, w, band)),
+            piece(QRect(0, band, band, h - 2 * band)), piece(QRect(w - band, band, band, h - 2 * band))};
 }
 
 // The grey desk the page lies on. It draws the page's shadow itself, made once per page size, so that a
@@ -110,13 +109,14 @@ protected:
             shadowFor_ = size;
         }
         QPainter p(this);
-        p.drawImage(page_->geometry().topLeft() + kShadowOffset - QPoint(kShadowReach, kShadowReach),
-                    shadow_);
+        const QPoint corner =
+            page_->geometry().topLeft() + kShadowOffset - QPoint(kShadowReach, kShadowReach);
+        for (const ShadowPiece& piece : shadow_) p.drawImage(corner + piece.at, piece.picture);
     }
 
 private:
     QLabel* page_;
-    QImage shadow_;
+    std::vector<ShadowPiece> shadow_;
     QSize shadowFor_;
 };
 
