@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int kWidth = 370;
-constexpr int kHeight = 150;
+constexpr int kHeight = 180;
 constexpr int kPollMs = 50;
 }  // namespace
 
@@ -18,9 +18,9 @@ ProgressWindow::ProgressWindow(QWidget* parent, const QString& title, const QStr
     : SkinnedDialog(parent, kWidth, kHeight, title) {
     text_ = new QLabel(text, this);
     text_->setAlignment(Qt::AlignCenter);
-    text_->setGeometry(20, 50, kWidth - 40, 24);
+    text_->setGeometry(20, 62, kWidth - 40, 24);
     bar_ = new QProgressBar(this);
-    bar_->setGeometry(40, 90, kWidth - 80, 22);
+    bar_->setGeometry(40, 104, kWidth - 80, 22);
     bar_->setTextVisible(false);
     bar_->setRange(0, 0);  // busy until the work says how much there is
     bar_->setAccessibleName(text);

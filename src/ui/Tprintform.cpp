@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include <QDir>
 #include <QFontMetrics>
@@ -225,7 +226,11 @@ Tprintform::Tprintform(QWidget* parent) : QDialog(parent), standIn_(PdfStandIn()
     };
 
     comingPrinter_ = std::async(std::launch::async, [this] {
+        // The print system is loaded on first use without a lock of its own: one printer is made at a time.
+        static std::mutex oneAtATime;
+        std::unique_lock lock(oneAtATime);
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        lock.unlock();
         QMetaObject::invokeMethod(
             this, [this] { AdoptPrinter(); }, Qt::QueuedConnection);
         return printer;
