@@ -292,6 +292,7 @@ void Tprintform::FormShow() {
 }
 
 void Tprintform::ShowPreview() {
+    ReleasePicture();
     gridPrinter_.PreviewTo(page_);
     ShowPicture();
     UpdateButtons();
@@ -309,13 +310,17 @@ void Tprintform::UpdateButtons() {
     button2_->setEnabled(page != gridPrinter_.PageCount());
 }
 
+void Tprintform::ReleasePicture() { image1_->setPixmap(QPixmap()); }
+
 void Tprintform::Button1Click() {
+    ReleasePicture();
     gridPrinter_.PrevPage();
     ShowPicture();
     UpdateButtons();
 }
 
 void Tprintform::Button2Click() {
+    ReleasePicture();
     gridPrinter_.NextPage();
     ShowPicture();
     UpdateButtons();

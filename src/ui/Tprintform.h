@@ -61,6 +61,9 @@ private:
     // Takes the printer from the worker (waiting for it) and lays the preview out for it if its page differs.
     void AdoptPrinter();
     void ShowPicture();
+    // The shown pixmap shares the picture's pixels; it lets go of them first, so the next page is drawn in
+    // place instead of into a copy.
+    void ReleasePicture();
     void UpdateButtons();
     void KiriSGridPrinter1EndPage(TKiriSGridPrinter& sender);
     void KiriSGridPrinter1DrawCell(int aCol, int aRow, const QRect& rect);
