@@ -1,6 +1,7 @@
 #include "ui/ProgressWindow.h"
 
 #include <algorithm>
+#include <exception>
 #include <thread>
 
 #include <QCloseEvent>
@@ -30,8 +31,13 @@ void ProgressWindow::Run(const std::function<void(WorkProgress&)>& work) {
     WorkProgress progress;
     ended_ = false;
     bar_->setRange(0, 0);
+    std::exception_ptr failed;  // what the work threw, thrown on here once it has ended
     std::thread worker([&] {
-        work(progress);
+        try {
+            work(progress);
+        } catch (...) {
+            failed = std::current_exception();
+        }
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -47,6 +53,7 @@ void ProgressWindow::Run(const std::function<void(WorkProgress&)>& work) {
     // Should the window have been closed some other way, the work still ends before anything goes on.
     worker.join();
     ended_ = true;
+    if (failed) std::rethrow_exception(failed);
 }
 
 void ProgressWindow::ShowProgress(const WorkProgress& progress) {

@@ -24,7 +24,7 @@ public:
     ProgressWindow(QWidget* parent, const QString& title, const QString& text);
 
     // Runs work on a worker thread (it must not touch any widget) and returns when it has ended, the window
-    // shown meanwhile. Whatever work hands back is in place on return.
+    // shown meanwhile. Whatever work hands back is in place on return; what it throws is thrown from here.
     void Run(const std::function<void(WorkProgress&)>& work);
 
     QLabel* Text() const { return text_; }
