@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <malloc.h>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,16 +67,22 @@ double CpuMs() {
 
 // ---- the flush of a save, timed apart: the atomic write's flush calls, wrapped ----
 
+// Flushes on the window thread, subtracted from its work; flushes on a worker (the backup's copy), apart.
 Clk::duration gFlushTime{};
 double gFlushCpuMs = 0;
+std::atomic<long long> gWorkerFlushNs{0};
 
 template <int (*const FileSysCalls::*call)(int)>
 int Timed(int fd) {
     const auto t0 = Clk::now();
     const double c0 = CpuMs();
     const int r = (RealFileSysCalls().*call)(fd);
-    gFlushTime += Clk::now() - t0;
-    gFlushCpuMs += CpuMs() - c0;
+    if (QThread::currentThread() == qApp->thread()) {
+        gFlushTime += Clk::now() - t0;
+        gFlushCpuMs += CpuMs() - c0;
+    } else {
+        gWorkerFlushNs += std::chrono::duration_cast<std::chrono::nanoseconds>(Clk::now() - t0).count();
+    }
     return r;
 }
 
@@ -248,6 +256,9 @@ struct Row {
     std::function<void(Bench&)> after;    // after each timing, untimed (may be empty)
     bool modal = false;                   // closed with Esc once painted
     bool inMemoryLoop = true;             // opened 100 times in the memory run
+    // Work that goes on behind a window it shows (the backup's copy): the clock above ends once that window
+    // is painted; the time until the action's call returns is printed on a line of its own.
+    bool untilDone = false;
 };
 
 std::vector<Row> Rows() {
@@ -313,6 +324,7 @@ std::vector<Row> Rows() {
          {},
          {},
          true},
+        // Timed until the progress window is painted; the copy goes on behind it on a worker.
         {"backup (menu)",
          Shows::Nothing,
          [](Bench& b) {
@@ -322,7 +334,8 @@ std::vector<Row> Rows() {
          {},
          {},
          false,
-         false},
+         false,
+         true},
         {"budgets (Ctrl+B)",
          Shows::OtherWindow,
          [](Bench& b) { Key(b.main, Qt::Key_B, Qt::ControlModifier); },
@@ -386,6 +399,9 @@ std::vector<Row> Rows() {
 // Times one action: from its key to the end of the paint it causes, the flush of saves apart.
 struct Timing {
     double ms = 0, cpuMs = 0, flushMs = 0;
+    // From the key until the action's call returns: wall, the window thread's processor time, and the
+    // flushes on a worker.
+    double doneMs = 0, doneCpuMs = 0, workerFlushMs = 0;
 };
 Timing TimeOnce(PaintClock& clock, Bench& b, Row& row) {
     if (row.prepare) row.prepare(b);
@@ -393,7 +409,11 @@ Timing TimeOnce(PaintClock& clock, Bench& b, Row& row) {
     if (!b.main.isActiveWindow()) QApplication::setActiveWindow(&b.main);
     Settle();
     clock.Start(row.shows, row.modal ? std::function<void()>(CloseModal) : nullptr);
+    gWorkerFlushNs = 0;
+    const auto start = Clk::now();
+    const double startCpu = CpuMs();
     row.act(b);
+    const double doneMs = Ms(Clk::now() - start), doneCpuMs = CpuMs() - startCpu;
     clock.ActionReturned();
     if (!clock.Stopped()) {
         QEventLoop wait;
@@ -410,7 +430,7 @@ Timing TimeOnce(PaintClock& clock, Bench& b, Row& row) {
     }
     if (row.after) row.after(b);
     Settle();
-    return {clock.WorkMs(), clock.WorkCpuMs(), clock.FlushMs()};
+    return {clock.WorkMs(), clock.WorkCpuMs(), clock.FlushMs(), doneMs, doneCpuMs, gWorkerFlushNs / 1e6};
 }
 
 double Median(std::vector<double> v) {
@@ -473,18 +493,25 @@ int RunDataSet(const std::string& which, int runs, bool memory, const std::strin
                     "wall ms", "budget 16 ms");
         for (Row& row : rows) {
             const Timing first = TimeOnce(clock, b, row);
-            std::vector<double> later, laterCpu, flush;
+            std::vector<double> later, laterCpu, flush, done, doneCpu, workerFlush;
             for (int i = 0; i < runs; ++i) {
                 const Timing t = TimeOnce(clock, b, row);
                 later.push_back(t.ms);
                 laterCpu.push_back(t.cpuMs);
                 flush.push_back(t.flushMs);
+                done.push_back(t.doneMs);
+                doneCpu.push_back(t.doneCpuMs);
+                workerFlush.push_back(t.workerFlushMs);
             }
             const bool over = std::min(first.ms, first.cpuMs) > kBudgetMs ||
                               std::min(Median(later), Median(laterCpu)) > kBudgetMs;
             std::printf("%-28s %7.2f %7.2f %7.2f %7.2f %9.2f  %s\n", row.name, first.ms, first.cpuMs,
                         Median(later), Median(laterCpu), Median(flush), over ? "OVER" : "ok");
             if (over) status = 2;
+            if (row.untilDone)
+                std::printf("%-28s %7.2f %7.2f %7.2f %7.2f %9.2f  %s\n", "  until the copy is done",
+                            first.doneMs, first.doneCpuMs, Median(done), Median(doneCpu), Median(workerFlush),
+                            "flush on the worker");
         }
         if (main->searchWindow()->isVisible()) main->searchWindow()->reject();
 

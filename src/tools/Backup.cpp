@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 #include "core/AtomicFile.h"
@@ -232,7 +233,8 @@ std::string BackupFolderName(const std::tm& now) {
     return std::string("ミモザ出納帳2 バックアップデータ ") + stamp;
 }
 
-BackupReport MakeBackup(const fs::path& userDir, const fs::path& chosenDir, const std::tm& now) {
+BackupReport MakeBackup(const fs::path& userDir, const fs::path& chosenDir, const std::tm& now,
+                        const BackupProgress& progress) {
     BackupReport report;
     const std::string name = BackupFolderName(now);
     report.target = chosenDir / name;
@@ -243,24 +245,31 @@ BackupReport MakeBackup(const fs::path& userDir, const fs::path& chosenDir, cons
     const fs::path staging = pattern;
     report.folderCreated = true;
 
-    // Errors name the files as they would stand in the backup folder.
-    auto copy = [&](const fs::path& from, const fs::path& rel) {
-        if (MaybeError e = CopyFileAtomic(from, staging / rel)) {
-            e->path = (report.target / rel).string();
-            report.failures.push_back(*e);
-        }
-    };
+    // What is copied where: the month files (when the data folder could be made), then the root files.
+    std::vector<std::pair<fs::path, fs::path>> copies;  // from, path inside the backup
     if (MaybeError err = EnsureFolder(staging / "data")) {
         err->path = (report.target / "data").string();
         report.failures.push_back(*err);
     } else {
         CsvListing listing = ListCsvFiles(userDir / "data");
         if (listing.error) report.failures.push_back(*listing.error);
-        for (const fs::path& file : listing.files) copy(file, fs::path("data") / file.filename());
+        for (const fs::path& file : listing.files)
+            copies.emplace_back(file, fs::path("data") / file.filename());
     }
-    for (const char* file : kRequiredUserFiles) copy(userDir / file, file);
+    for (const char* file : kRequiredUserFiles) copies.emplace_back(userDir / file, file);
     for (const char* file : kOptionalUserFiles)
-        if (Exists(userDir / file)) copy(userDir / file, file);
+        if (Exists(userDir / file)) copies.emplace_back(userDir / file, file);
+
+    if (progress) progress(0, copies.size());
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const auto& [from, rel] = copies[i];
+        // Errors name the files as they would stand in the backup folder.
+        if (MaybeError e = CopyFileAtomic(from, staging / rel)) {
+            e->path = (report.target / rel).string();
+            report.failures.push_back(*e);
+        }
+        if (progress) progress(i + 1, copies.size());
+    }
 
     if (report.failures.empty()) {
         for (const fs::path& dir : {staging / "data", staging}) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,11 @@ struct BackupReport {
 // missing parents. The copy is built under a temporary name beside it and takes the final name only when
 // every file is copied and flushed: with any failure there is no backup folder of that name at all. A
 // folder of the same name (a backup of the same second) is replaced whole.
+// progress, when given, hears how many of the files are copied so far and how many there are: first with
+// none copied, then after each file; it is called on the thread that makes the backup.
+using BackupProgress = std::function<void(size_t copied, size_t total)>;
 BackupReport MakeBackup(const std::filesystem::path& userDir, const std::filesystem::path& chosenDir,
-                        const std::tm& now);
+                        const std::tm& now, const BackupProgress& progress = {});
 
 // A folder holds a backup when it has a data subfolder, ini.ini and setting.dat; the user folder must hold
 // its data folder too.

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 namespace {
 
@@ -226,12 +226,15 @@ void TKiriSGridPrinter::PreviewTo(QImage& bitmap) {
     previewScaleY_ = Round(dpiY * screenRatioY_ / 1000) / static_cast<long double>(printerDpiY_);
     const int w = Round(pageWidth_ * previewScaleX_), h = Round(pageHeight_ * previewScaleY_);
     if (w <= 0 || h <= 0) return;
-    QImage picture(w, h, QImage::Format_RGB32);
-    if (picture.isNull()) return;
+    // A picture of the right size is drawn over again (RedrawPreview fills it first).
+    if (bitmap.size() != QSize(w, h) || bitmap.format() != QImage::Format_RGB32) {
+        QImage picture(w, h, QImage::Format_RGB32);
+        if (picture.isNull()) return;
+        bitmap = std::move(picture);
+    }
     // The picture is a screen surface: fonts given in points come out at the screen's size.
-    picture.setDotsPerMeterX(Round(dpiX / 0.0254L));
-    picture.setDotsPerMeterY(Round(dpiY / 0.0254L));
-    bitmap = std::move(picture);
+    bitmap.setDotsPerMeterX(Round(dpiX / 0.0254L));
+    bitmap.setDotsPerMeterY(Round(dpiY / 0.0254L));
     bitmap_ = &bitmap;
     colPage_ = rowPage_ = 1;
     RedrawPreview();

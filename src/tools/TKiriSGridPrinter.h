@@ -11,7 +11,7 @@
 
 class QImage;
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 
 // The table the grid printer prints: cell texts, column widths and row heights in pixels of a screen of
 // screenDpiX × screenDpiY, the leading fixed (heading) rows and columns, and the font the cells are drawn in.
@@ -56,9 +56,10 @@ public:
     // Without a target grid (or without a printer) every operation does nothing.
     const PrintGrid* TargetGrid() const { return grid_; }
     void SetTargetGrid(const PrintGrid* grid) { grid_ = grid; }
-    // The printer whose resolution and printable area the pages are laid out for.
-    QPrinter* Printer() const { return printer_; }
-    void SetPrinter(QPrinter* printer) { printer_ = printer; }
+    // The printer (or any paged device, such as a PDF writer standing in for one) whose resolution and
+    // printable area the pages are laid out for.
+    QPagedPaintDevice* Printer() const { return printer_; }
+    void SetPrinter(QPagedPaintDevice* printer) { printer_ = printer; }
 
     // Margins in millimetres.
     int LeftMargin() const { return leftMargin_; }
@@ -158,7 +159,7 @@ private:
     bool IsLastPage() const { return colPage_ >= colPageCount_ && rowPage_ >= rowPageCount_; }
 
     const PrintGrid* grid_ = nullptr;
-    QPrinter* printer_ = nullptr;
+    QPagedPaintDevice* printer_ = nullptr;
 
     int leftMargin_ = 10, topMargin_ = 10, rightMargin_ = 5, bottomMargin_ = 10;
     int mojiLeft_ = 2, mojiTop_ = 2;

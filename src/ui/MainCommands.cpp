@@ -13,6 +13,7 @@
 #include "tools/LedgerSheet.h"
 #include "ui/Dialogs.h"
 #include "ui/MainReportSources.h"
+#include "ui/ProgressWindow.h"
 #include "ui/THIMOKUForm.h"
 #include "ui/Tcalendarform.h"
 #include "ui/TextCodec.h"
@@ -96,7 +97,18 @@ void RunBackup(Tmainform& main) {
     const QString chosen = AppDialogs().ExistingFolder(&main, kChooserCaption, DocumentsFolder());
     if (chosen.isEmpty()) return;
 
-    BackupReport report = MakeBackup(main.folders().user, QFile::encodeName(chosen).toStdString(), now);
+    // The copy and its flushes run on a worker; the progress window keeps every other window still meanwhile,
+    // so nothing is saved half way through the copy.
+    BackupReport report;
+    const std::filesystem::path user = main.folders().user, into = QFile::encodeName(chosen).toStdString();
+    ProgressWindow progress(&main, QStringLiteral("バックアップ作成"),
+                            QStringLiteral("バックアップを作成しています…"));
+    progress.Run([&](WorkProgress& p) {
+        report = MakeBackup(user, into, now, [&p](size_t copied, size_t total) {
+            p.total = total;
+            p.done = copied;
+        });
+    });
     if (!report.folderCreated) {
         AppDialogs().Warn(&main, QStringLiteral("この場所には保存できません。別の場所を指定してください。"));
         return;

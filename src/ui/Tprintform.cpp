@@ -1,14 +1,17 @@
 #include "ui/Tprintform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <mutex>
 
 #include <QDir>
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -46,17 +49,121 @@ QPushButton* BarButton(const QString& text, QWidget* parent) {
     return b;
 }
 
+// The page's soft shadow on the desk: black at this opacity, blurred over about this many pixels, and moved
+// this far down and to the right.
+constexpr int kShadowAlpha = 110;
+constexpr int kShadowReach = 12;
+constexpr QPoint kShadowOffset(2, 3);
+
+// The shadow of an opaque page of the given size reaches kShadowReach pixels past it on every side. A blurred
+// rectangle is the product of two blurred edges, so it is worked out from one row and one column of Gaussian
+// falloff. Only the band along its outline is made: the rest lies under the page.
+struct ShadowPiece {
+    QPoint at;  // from the shadow's top-left corner
+    QImage picture;
+};
+std::vector<ShadowPiece> PageShadow(QSize page) {
+    constexpr double kSigma = kShadowReach / 4.0;
+    auto falloff = [](int length) {
+        std::vector<double> v(length + 2 * kShadowReach);
+        for (size_t i = 0; i < v.size(); ++i) {
+            const double x = static_cast<double>(i) - kShadowReach + 0.5;
+            v[i] = 0.5 * (std::erf(x / (kSigma * M_SQRT2)) - std::erf((x - length) / (kSigma * M_SQRT2)));
+        }
+        return v;
+    };
+    const std::vector<double> across = falloff(page.width()), down = falloff(page.height());
+    auto piece = [&](const QRect& r) {
+        QImage picture(r.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < r.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < r.width(); ++x)
+                line[x] = qRgba(0, 0, 0,
+                                static_cast<int>(kShadowAlpha * across[r.x() + x] * down[r.y() + y] + 0.5));
+        }
+        return ShadowPiece{r.topLeft(), std::move(picture)};
+    };
+    // Two reaches in from the shadow's outline is under the page, which is moved by less than one reach.
+    const int w = static_cast<int>(across.size()), h = static_cast<int>(down.size());
+    const int band = std::min({2 * kShadowReach, w / 2, h / 2});
+    return {piece(QRect(0, 0, w, band)), piece(QRect(0, h - band, w, band)),
+            piece(QRect(0, band, band, h - 2 * band)), piece(QRect(w - band, band, band, h - 2 * band))};
+}
+
+// The grey desk the page lies on. It draws the page's shadow itself, made once per page size, so that a
+// repaint or a scroll never blurs the whole page again.
+class PreviewDesk : public QWidget {
+public:
+    explicit PreviewDesk(QLabel* page) : page_(page) {
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(0x8a, 0x8d, 0x91));
+        setPalette(colours);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QSize size = page_->size();
+        if (size.isEmpty()) return;
+        if (shadowFor_ != size) {
+            shadow_ = PageShadow(size);
+            shadowFor_ = size;
+        }
+        QPainter p(this);
+        const QPoint corner =
+            page_->geometry().topLeft() + kShadowOffset - QPoint(kShadowReach, kShadowReach);
+        for (const ShadowPiece& piece : shadow_) p.drawImage(corner + piece.at, piece.picture);
+    }
+
+private:
+    QLabel* page_;
+    std::vector<ShadowPiece> shadow_;
+    QSize shadowFor_;
+};
+
+// The sheet's texts for the screen, row after row. The whole sheet goes through one conversion, cut apart at
+// line breaks, which no stored field holds; should a cell hold one after all, each cell is converted alone.
+std::vector<QString> ScreenTexts(const LedgerSheet& sheet) {
+    std::string joined;
+    for (const LedgerSheet::Row& row : sheet.rows)
+        for (const std::string& cell : row) {
+            joined += cell;
+            joined += '\n';
+        }
+    std::vector<QString> texts;
+    texts.reserve(sheet.rows.size() * LedgerSheet::kColumns);
+    const QString all = FromCp932(joined);
+    qsizetype from = 0;
+    for (qsizetype at = all.indexOf(QLatin1Char('\n')); at >= 0; at = all.indexOf(QLatin1Char('\n'), from)) {
+        texts.push_back(all.mid(from, at - from));
+        from = at + 1;
+    }
+    if (texts.size() == sheet.rows.size() * LedgerSheet::kColumns) return texts;
+    texts.clear();
+    for (const LedgerSheet::Row& row : sheet.rows)
+        for (const std::string& cell : row) texts.push_back(FromCp932(cell));
+    return texts;
+}
+
 // What a print dialog can change that the preview depends on.
 struct PageKey {
     int dpiX, dpiY, width, height;
     bool operator==(const PageKey&) const = default;
 };
-PageKey KeyOf(QPrinter& p) { return {p.logicalDpiX(), p.logicalDpiY(), p.width(), p.height()}; }
+PageKey KeyOf(QPaintDevice& p) { return {p.logicalDpiX(), p.logicalDpiY(), p.width(), p.height()}; }
+
+// What a PDF printer gets without a printer set up: 1200 dpi and A4 with margins of 10 points.
+std::unique_ptr<QPdfWriter> PdfStandIn() {
+    auto writer = std::make_unique<QPdfWriter>(QString());
+    writer->setResolution(1200);
+    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Point));
+    return writer;
+}
 
 }  // namespace
 
-Tprintform::Tprintform(QWidget* parent)
-    : QDialog(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+Tprintform::Tprintform(QWidget* parent) : QDialog(parent), standIn_(PdfStandIn()) {
     setWindowTitle(QStringLiteral("印刷プレビュー"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
@@ -89,16 +196,7 @@ Tprintform::Tprintform(QWidget* parent)
     image1_ = new QLabel;
     image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     image1_->setAccessibleName(QStringLiteral("印刷プレビュー"));
-    auto* shadow = new QGraphicsDropShadowEffect(image1_);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(2, 3);
-    shadow->setColor(QColor(0, 0, 0, 110));
-    image1_->setGraphicsEffect(shadow);
-    auto* desk = new QWidget;
-    desk->setAutoFillBackground(true);
-    QPalette deskColours = desk->palette();
-    deskColours.setColor(QPalette::Window, QColor(0x8a, 0x8d, 0x91));
-    desk->setPalette(deskColours);
+    auto* desk = new PreviewDesk(image1_);
     auto* deskLayout = new QVBoxLayout(desk);
     deskLayout->setContentsMargins(12, 12, 12, 12);
     deskLayout->addWidget(image1_, 0, Qt::AlignHCenter | Qt::AlignTop);
@@ -117,7 +215,7 @@ Tprintform::Tprintform(QWidget* parent)
     grid_.screenDpiX = grid_.screenDpiY = kSheetDpi;
     SetLedger(LedgerSheet{});
 
-    gridPrinter_.SetPrinter(printer_.get());
+    gridPrinter_.SetPrinter(standIn_.get());
     gridPrinter_.SetTargetGrid(&grid_);
     gridPrinter_.SetTopMargin(20);
     gridPrinter_.SetMojiTop(3);
@@ -126,9 +224,37 @@ Tprintform::Tprintform(QWidget* parent)
     gridPrinter_.OnDrawCell = [this](int col, int row, const QRect& rect) {
         KiriSGridPrinter1DrawCell(col, row, rect);
     };
+
+    comingPrinter_ = std::async(std::launch::async, [this] {
+        // The print system is loaded on first use without a lock of its own: one printer is made at a time.
+        static std::mutex oneAtATime;
+        std::unique_lock lock(oneAtATime);
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        lock.unlock();
+        QMetaObject::invokeMethod(
+            this, [this] { AdoptPrinter(); }, Qt::QueuedConnection);
+        return printer;
+    });
 }
 
-Tprintform::~Tprintform() = default;
+// The worker is waited for before the window goes; its call back dies with the window's posted events.
+Tprintform::~Tprintform() {
+    if (comingPrinter_.valid()) comingPrinter_.wait();
+}
+
+QPrinter& Tprintform::Printer() {
+    AdoptPrinter();
+    return *printer_;
+}
+
+void Tprintform::AdoptPrinter() {
+    if (printer_) return;
+    printer_ = comingPrinter_.get();
+    printer_->setDocName(title_);
+    const PageKey standIn = KeyOf(*standIn_);
+    gridPrinter_.SetPrinter(printer_.get());
+    if (isVisible() && !(KeyOf(*printer_) == standIn)) ShowPreview();
+}
 
 void Tprintform::SetLedger(const LedgerSheet& sheet) {
     const int rows = std::max<int>(static_cast<int>(sheet.rows.size()), 1);
@@ -140,10 +266,10 @@ void Tprintform::SetLedger(const LedgerSheet& sheet) {
     grid_.fixedRows = 1;
     grid_.fixedCols = 0;
     for (int c = 0; c < LedgerSheet::kColumns; ++c) grid_.colWidths[c] = kColumnWidths[c];
-    for (int r = 0; r < static_cast<int>(sheet.rows.size()); ++r)
-        for (int c = 0; c < LedgerSheet::kColumns; ++c) grid_.SetCell(c, r, FromCp932(sheet.rows[r][c]));
+    grid_.cells = ScreenTexts(sheet);
+    grid_.cells.resize(static_cast<size_t>(LedgerSheet::kColumns) * rows);
     title_ = FromCp932(sheet.title);
-    printer_->setDocName(title_);
+    if (printer_) printer_->setDocName(title_);
 }
 
 void Tprintform::showEvent(QShowEvent* e) {
@@ -166,6 +292,7 @@ void Tprintform::FormShow() {
 }
 
 void Tprintform::ShowPreview() {
+    ReleasePicture();
     gridPrinter_.PreviewTo(page_);
     ShowPicture();
     UpdateButtons();
@@ -183,24 +310,29 @@ void Tprintform::UpdateButtons() {
     button2_->setEnabled(page != gridPrinter_.PageCount());
 }
 
+void Tprintform::ReleasePicture() { image1_->setPixmap(QPixmap()); }
+
 void Tprintform::Button1Click() {
+    ReleasePicture();
     gridPrinter_.PrevPage();
     ShowPicture();
     UpdateButtons();
 }
 
 void Tprintform::Button2Click() {
+    ReleasePicture();
     gridPrinter_.NextPage();
     ShowPicture();
     UpdateButtons();
 }
 
 void Tprintform::Button5Click() {
-    if (!AppDialogs().PageSetupDialog(this, printer_.get())) return;
+    if (!AppDialogs().PageSetupDialog(this, &Printer())) return;
     ShowPreview();
 }
 
 void Tprintform::Button3Click() {
+    AdoptPrinter();
     // Without a configured printer the job goes to a PDF file; offer one named after the month.
     if (printer_->outputFormat() == QPrinter::PdfFormat &&
         (printer_->outputFileName().isEmpty() || printer_->outputFileName() == offeredPdf_)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 
 #include <QDialog>
@@ -10,12 +11,15 @@
 #include "tools/TKiriSGridPrinter.h"
 
 class QLabel;
+class QPdfWriter;
 class QPrinter;
 class QPushButton;
 class QScrollArea;
 
 // The print preview of the month ledger: one page at a time from a hidden six-column sheet, printed through
-// the grid page printer on the chosen printer (a CUPS printer, or a PDF file).
+// the grid page printer on the chosen printer (a CUPS printer, or a PDF file). The printer is made on a
+// worker thread, since asking the print system can take long; until it is there the preview is laid out for a
+// PDF writer with a PDF printer's page, and laid out again should the printer's page differ.
 class Tprintform : public QDialog {
     Q_OBJECT
 public:
@@ -27,7 +31,8 @@ public:
 
     const PrintGrid& StringGrid1() const { return grid_; }
     TKiriSGridPrinter& KiriSGridPrinter1() { return gridPrinter_; }
-    QPrinter& Printer() { return *printer_; }
+    // Waits for the printer if it is still being made.
+    QPrinter& Printer();
     const QString& Title() const { return title_; }
     // The picture of the current page, as the scrolling area shows it.
     const QImage& PagePicture() const { return page_; }
@@ -53,11 +58,18 @@ private:
     void FormShow();
     // Lays the sheet out for the printer, draws page 1 and shows it.
     void ShowPreview();
+    // Takes the printer from the worker (waiting for it) and lays the preview out for it if its page differs.
+    void AdoptPrinter();
     void ShowPicture();
+    // The shown pixmap shares the picture's pixels; it lets go of them first, so the next page is drawn in
+    // place instead of into a copy.
+    void ReleasePicture();
     void UpdateButtons();
     void KiriSGridPrinter1EndPage(TKiriSGridPrinter& sender);
     void KiriSGridPrinter1DrawCell(int aCol, int aRow, const QRect& rect);
 
+    std::unique_ptr<QPdfWriter> standIn_;
+    std::future<std::unique_ptr<QPrinter>> comingPrinter_;
     std::unique_ptr<QPrinter> printer_;
     PrintGrid grid_;
     TKiriSGridPrinter gridPrinter_;

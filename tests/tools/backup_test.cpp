@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/AtomicFile.h"
 #include "core/SmallDisk.h"
@@ -110,10 +112,14 @@ TEST(BackupTest, CopiesMonthFilesIniAndSettingDatByteForByte) {
     MakeUserFolder(user);
     const fs::path chosen = tmp.path() / "not yet" / "backups";
 
-    BackupReport r = MakeBackup(user, chosen, At(2009, 1, 5, 13, 45, 2));
+    std::vector<std::pair<size_t, size_t>> progress;
+    BackupReport r = MakeBackup(user, chosen, At(2009, 1, 5, 13, 45, 2),
+                                [&](size_t copied, size_t total) { progress.emplace_back(copied, total); });
     ASSERT_TRUE(r.folderCreated);
     EXPECT_TRUE(r.failures.empty());
     EXPECT_EQ(r.target, chosen / "ミモザ出納帳2 バックアップデータ 20090105_134502");
+    // Told before the first file and after each one.
+    EXPECT_EQ(progress, (std::vector<std::pair<size_t, size_t>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
 
     const Tree source = Snapshot(user);
     EXPECT_EQ(Snapshot(r.target), (Tree{{"data/", ""},

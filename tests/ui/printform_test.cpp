@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -311,6 +312,81 @@ TEST(Printform, PdfOutputIsOfferedUnderTheMonthsTitleUntilTheUserPicksAnotherFil
     dialogs.AnswerPrint(false);
     form.Button3()->click();
     EXPECT_EQ(form.Printer().outputFileName(), QStringLiteral("/somewhere/chosen.pdf"));
+}
+
+// The sheet's texts are converted for the screen all at once; each cell must read as it does converted alone,
+// damaged bytes and a cell holding a line break (the alone path) included.
+TEST(Printform, SheetCellsReadAsEachCellConvertedAlone) {
+    ScriptedDialogs dialogs;
+    struct Case {
+        const char* name;
+        std::string cell;
+    };
+    const Case cases[] = {
+        {"plain", Sj("食費")},
+        {"a lead byte at the end", Sj("昼食") + "\x82"},
+        {"a lead byte before a blank", "\x82 x"},
+        {"bytes CP932 does not have", "\x80\xA0\xFD\xFF"},
+        {"a line break", "a\nb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LedgerSheet sheet = Ledger(2);
+        sheet.rows[1][LedgerSheet::kDescription] = c.cell;
+        sheet.rows[2][LedgerSheet::kMemo] = c.cell + "\x81";
+        Tprintform form;
+        form.SetLedger(sheet);
+        const PrintGrid& grid = form.StringGrid1();
+        ASSERT_EQ(grid.rowCount, static_cast<int>(sheet.rows.size()));
+        for (int r = 0; r < grid.rowCount; ++r)
+            for (int col = 0; col < LedgerSheet::kColumns; ++col)
+                EXPECT_EQ(grid.Cell(col, r), FromCp932(sheet.rows[r][col]))
+                    << "row " << r << " column " << col;
+    }
+}
+
+// Until the printer is made the preview is laid out for a stand-in with a PDF printer's page; on a machine
+// whose printer is a PDF file, the pages are the same either way.
+TEST(Printform, PreviewBeforeThePrinterIsMadeIsThePrintersPreview) {
+    ScriptedDialogs dialogs;
+    Tprintform early;
+    early.SetLedger(Ledger(50));
+    early.show();  // the printer may still be on its way
+    const QImage earlyPage = early.PagePicture().copy();
+    const int earlyPages = early.KiriSGridPrinter1().PageCount();
+
+    Tprintform later;
+    if (later.Printer().outputFormat() != QPrinter::PdfFormat) GTEST_SKIP() << "a system printer is set up";
+    later.SetLedger(Ledger(50));
+    later.show();
+    EXPECT_EQ(earlyPages, later.KiriSGridPrinter1().PageCount());
+    EXPECT_EQ(earlyPage, later.PagePicture());
+    QTest::qWait(0);
+    early.Printer();  // taken over: the page stays as it is
+    EXPECT_EQ(early.PagePicture(), earlyPage);
+}
+
+// The page lies on the grey desk with a soft shadow below and to the right, and none far from it.
+TEST(Printform, PageCastsAShadowOnTheDesk) {
+    ScriptedDialogs dialogs;
+    Tprintform form;
+    UsePdfPrinter(form);
+    form.SetLedger(Ledger(3));
+    form.show();
+    QApplication::processEvents();  // the desk lays the page out
+    const QImage desk = form.ScrollBox()->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect page = form.Image1()->geometry();
+    const QColor grey(0x8a, 0x8d, 0x91);
+    auto at = [&](int x, int y) { return QColor(desk.pixel(x, y)); };
+    EXPECT_EQ(at(page.center().x(), page.top() + 2), QColor(Qt::white));  // the page itself
+    // Just past the right and bottom edges the desk is darker, fading out within a dozen pixels.
+    EXPECT_LT(at(page.right() + 3, page.top() + 100).red(), grey.red() - 20);
+    EXPECT_LT(at(page.right() + 8, page.top() + 100).red(), grey.red());
+    EXPECT_EQ(at(page.right() + 1 + 14, page.top() + 100), grey);
+    EXPECT_LT(at(page.left() + 100, page.bottom() + 3).red(), grey.red() - 20);
+    // Left of the page the shadow is weaker, as it lies two pixels to the right.
+    EXPECT_GT(at(page.left() - 3, page.top() + 100).red(), at(page.right() + 3, page.top() + 100).red());
+    EXPECT_EQ(at(page.left() - 11, page.top() + 100), grey);
 }
 
 TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {

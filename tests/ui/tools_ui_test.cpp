@@ -9,6 +9,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "MainformStart.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
@@ -16,6 +20,7 @@
 #include "core/AtomicFile.h"
 #include "core/Folders.h"
 #include "ui/Commands.h"
+#include "ui/ProgressWindow.h"
 #include "ui/Tfindform.h"
 #include "ui/Tmainform.h"
 #include "ui/Tsaveform.h"
@@ -219,6 +224,133 @@ TEST_F(ToolsUiTest, BackupWithFailedCopiesIsNotReportedAsMade) {
     EXPECT_FALSE(text.contains(QStringLiteral("作成しました")));
     EXPECT_TRUE(text.contains(QStringLiteral("200901.csv")));
     EXPECT_TRUE(text.contains(QStringLiteral("setting.dat")));
+}
+
+// The backup's file calls, watched: which thread makes them, whether one is under way, and (on the worker) a
+// write that fails. Each flush takes a while, as on a real disk, so that the window has time to show.
+struct BackupCalls {
+    static inline std::thread::id windowThread;
+    // onWindowThreadDuringCopy: calls on the window thread once the worker has begun.
+    static inline std::atomic<int> onWorker{0}, onWindowThreadDuringCopy{0}, underWay{0}, workerWrites{0};
+    static inline int failWorkerWriteAt = 0;  // 1-based; 0: never
+
+    static void Reset() {
+        windowThread = std::this_thread::get_id();
+        onWorker = onWindowThreadDuringCopy = underWay = workerWrites = 0;
+        failWorkerWriteAt = 0;
+    }
+    static bool OnWorker() {
+        const bool worker = std::this_thread::get_id() != windowThread;
+        if (worker)
+            ++onWorker;
+        else if (onWorker > 0)
+            ++onWindowThreadDuringCopy;
+        return worker;
+    }
+    template <int (*const FileSysCalls::*call)(int)>
+    static int SlowFlush(int fd) {
+        ++underWay;
+        OnWorker();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int r = (RealFileSysCalls().*call)(fd);
+        --underWay;
+        return r;
+    }
+    static long Write(int fd, const void* buf, unsigned long n) {
+        if (OnWorker() && ++workerWrites == failWorkerWriteAt) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return RealFileSysCalls().write(fd, buf, n);
+    }
+};
+
+// Records, as each message comes up, whether the copy was still under way, whether the backup folder stood
+// under its name, and whether the progress window was still open.
+class WatchedDialogs : public ScriptedDialogs {
+public:
+    struct Moment {
+        bool copyUnderWay, folderThere, progressOpen;
+    };
+    std::vector<Moment> moments;
+    fs::path folder;
+
+    QMessageBox::StandardButton Message(QWidget* parent, const QString& caption, const QString& text,
+                                        QMessageBox::StandardButtons buttons, Icon icon) override {
+        moments.push_back({BackupCalls::underWay > 0, fs::exists(folder),
+                           qobject_cast<ProgressWindow*>(QApplication::activeModalWidget()) != nullptr});
+        return ScriptedDialogs::Message(parent, caption, text, buttons, icon);
+    }
+};
+
+// The copy runs on a worker behind a modal progress window; the outcome is told, with the same words as
+// always, only once the worker has ended: the folder is whole when success is told, and absent when a failed
+// copy is, the failure naming the file and the reason.
+TEST_F(ToolsUiTest, BackupCopiesOnAWorkerBehindAProgressWindowAndTellsTheOutcomeAfterIt) {
+    WriteMonth("200901", "20090105,食費,パン,300,\r\n");
+    Tmainform& main = Start();
+    const fs::path chosen = env.root() / "backups";
+    fs::create_directories(chosen);
+    const fs::path target = chosen / "ミモザ出納帳2 バックアップデータ 20090120_101112";
+
+    struct Case {
+        const char* name;
+        int failWorkerWriteAt;
+        bool made;
+    };
+    for (const Case& c : {Case{"whole copy", 0, true}, Case{"the first file cannot be written", 1, false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(target);
+        WatchedDialogs watched;
+        watched.folder = target;
+        watched.AnswerPath(Q(chosen));
+        const FileSysCalls saved = ActiveFileSysCalls();
+        BackupCalls::Reset();
+        BackupCalls::failWorkerWriteAt = c.failWorkerWriteAt;
+        ActiveFileSysCalls().write = BackupCalls::Write;
+        ActiveFileSysCalls().fdatasync = BackupCalls::SlowFlush<&FileSysCalls::fdatasync>;
+        ActiveFileSysCalls().fsyncDir = BackupCalls::SlowFlush<&FileSysCalls::fsyncDir>;
+
+        // What the user sees while the copy runs.
+        QString shownText;
+        bool modal = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (auto* w = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget())) {
+                shownText = w->Text()->text();
+                modal = w->isModal() && w->parentWidget() == &main;
+            }
+        });
+        look.start(5);
+        main.BackupClick();
+        look.stop();
+        ActiveFileSysCalls() = saved;
+
+        EXPECT_EQ(shownText, QStringLiteral("バックアップを作成しています…"));
+        EXPECT_TRUE(modal);
+        EXPECT_GT(BackupCalls::onWorker, 0);
+        EXPECT_EQ(BackupCalls::onWindowThreadDuringCopy, 0);
+
+        ASSERT_EQ(watched.shown.size(), 1u);
+        ASSERT_EQ(watched.moments.size(), 1u);
+        EXPECT_FALSE(watched.moments[0].copyUnderWay);
+        EXPECT_FALSE(watched.moments[0].progressOpen);
+        EXPECT_EQ(watched.moments[0].folderThere, c.made);
+        const QString text = watched.shown[0].text;
+        if (c.made) {
+            EXPECT_EQ(text, QStringLiteral("\"") + Q(target) +
+                                QStringLiteral("\" フォルダにバックアップを作成しました。"));
+            EXPECT_EQ(ReadFileBytes(target / "data" / "200901.csv"), Month("200901"));
+        } else {
+            EXPECT_EQ(watched.shown[0].caption, QStringLiteral("警告"));
+            EXPECT_TRUE(text.startsWith(QStringLiteral("\"") + Q(target) +
+                                        QStringLiteral("\" フォルダにバックアップを作成できませんでした。")));
+            EXPECT_TRUE(text.contains(Q(target / "data" / "200901.csv") + QStringLiteral(": ") +
+                                      QString::fromStdString(MakeFileError("", ENOSPC).reason)));
+            EXPECT_FALSE(fs::exists(target));
+            EXPECT_TRUE(fs::is_empty(chosen));  // nor anything of the attempt beside it
+        }
+    }
 }
 
 class RestoreUiTest : public ToolsUiTest {
