@@ -292,6 +292,41 @@ TEST_F(SearchTest, ReopeningReadsOnlyTheMonthsThatChanged) {
     EXPECT_EQ(Find("パン"), SearchSession::Outcome::NotFound);
 }
 
+// Lines end at CR, at LF or at CR LF, the last one also at the end of the file; the index file takes every
+// kept line with CR LF after it, whatever ended it in the month file.
+TEST_F(SearchTest, IndexFileTakesLinesWhateverEndsThem) {
+    std::vector<std::string> files{
+        "200901,a\r\n200902,b\r\n",
+        "200901,a\n200902,b\n",
+        "200901,a\r200902,b\r",
+        "200901,a\r\r\n\n200902,b",
+        "\r\n\r\n200901,a\n\r200902,b\r\n\r",
+        "200901,a\r\nx\r\n200902,b\r\n200903,c\n200904,d\r\n",
+        "200901",
+        "\n",
+        "",
+    };
+    // and random mixes of line ends and line starts
+    unsigned seed = 11;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    const std::string pieces[] = {"\r", "\n", "\r\n", "200901", "12", "x", ",", Sj("ア")};
+    for (int i = 0; i < 200; ++i) {
+        std::string bytes;
+        for (unsigned n = next() % 12; n > 0; --n) bytes += pieces[next() % std::size(pieces)];
+        files.push_back(bytes);
+    }
+    for (const std::string& bytes : files) {
+        WriteFileBytes(data() / "200901.csv", bytes);
+        std::vector<std::string> kept;
+        for (const std::string& l : SplitLines(bytes)) {
+            if (!l.empty() && IsIndexLine(l)) kept.push_back(l);
+        }
+        session_.Open(data(), indexFile());
+        EXPECT_EQ(ReadFileBytes(indexFile()), JoinLines(kept)) << testing::PrintToString(bytes);
+        EXPECT_EQ(session_.Index().Size(), kept.size()) << testing::PrintToString(bytes);
+    }
+}
+
 // A file written a moment ago may be written again within the same tick of the file system's clock, leaving
 // its stamp as it was: such a file is read again at the next opening.
 TEST_F(SearchTest, AFileWrittenJustNowIsReadAgain) {
