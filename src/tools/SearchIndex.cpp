@@ -9,6 +9,7 @@
 #include <system_error>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 
 #include "core/Amount.h"
 #include "core/AtomicFile.h"
@@ -258,14 +259,16 @@ CsvListing ListCsvFiles(const fs::path& dir) {
         out.error = MakeFileError(dir.string(), ec.value());
         return out;
     }
+    std::vector<std::pair<std::string, fs::path>> named;  // each name taken once, not at every comparison
     for (const fs::directory_entry& e : it) {
         std::error_code fe;
         if (!e.is_regular_file(fe)) continue;
-        if (HasCsvExtension(e.path().filename().string())) out.files.push_back(e.path());
+        std::string name = e.path().filename().string();
+        if (HasCsvExtension(name)) named.emplace_back(std::move(name), e.path());
     }
-    std::sort(out.files.begin(), out.files.end(), [](const fs::path& a, const fs::path& b) {
-        return a.filename().string() < b.filename().string();
-    });
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.files.reserve(named.size());
+    for (auto& [name, path] : named) out.files.push_back(std::move(path));
     return out;
 }
 
