@@ -320,8 +320,8 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
     // Each month file's kept lines: from the last build while the file's stamp is the same, else read now.
     // Months no longer listed are forgotten.
     std::unordered_map<std::string, CachedMonth> months;
-    // File times advance in ticks: a file modified in the last moment may be modified again without a new
-    // stamp. Such a file is not kept but read again next time.
+    // File times advance in clock ticks: a file modified just now may be modified again within the same tick,
+    // its stamp unchanged. Such a file is read again next time, as is one whose stamp could not be taken.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::int64_t settled = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec - 100'000'000;
@@ -352,7 +352,6 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
             continue;
         }
         total += room;
-        // A file read while its stamp could not be taken is read again next time.
         if (stamped && stamp.modifiedNs < settled) months.emplace(file.string(), CachedMonth{stamp, month});
         pieces.push_back(std::move(month));
     }
@@ -395,9 +394,8 @@ void SearchIndex::Release() {
 }
 
 std::size_t SearchIndex::PieceOf(std::size_t line) const {
-    return static_cast<std::size_t>(std::upper_bound(starts_.begin() + 1, starts_.end(), line) -
-                                    starts_.begin()) -
-           1;
+    const auto after = std::upper_bound(starts_.begin() + 1, starts_.end(), line);
+    return static_cast<std::size_t>(after - starts_.begin()) - 1;
 }
 
 std::size_t SearchIndex::FindFrom(std::size_t from, std::string_view text) const {
