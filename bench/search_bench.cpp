@@ -1,5 +1,6 @@
-// Opening the search (index built, written, read back, sorted) and one find-next over 20 years of data,
-// each printed as a ratio to the raw read of all month files.
+// Opening the search (index built, written, read back, sorted; the first time and again with no month
+// changed) and one find-next over 20 years of data, each printed as a ratio to the raw read of all month
+// files.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +34,9 @@ public:
 
 private:
     LedgerData() {
+        // Month files as a user has them: written long before the search opens.
+        const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const fs::path& f : scratch.ledger().files) fs::last_write_time(f, longAgo);
         std::vector<double> runs;
         for (int i = 0; i < 15; ++i) runs.push_back(TimeRawRead());
         std::sort(runs.begin(), runs.end());
@@ -81,6 +85,26 @@ void BM_OpenSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSearch)->Unit(benchmark::kMillisecond);
 
+// Opening again with no month file changed since the last opening: the kept lines of every month are taken
+// from then, and the index file is written and read back as every time.
+void BM_OpenSearchAgain(benchmark::State& state) {
+    const LedgerData& d = LedgerData::Get();
+    SearchSession session;
+    session.Open(d.dataDir, d.indexFile);
+    double seconds = 0;
+    std::size_t read = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        session.Close();
+        session.Open(d.dataDir, d.indexFile);
+        read += session.Index().FilesRead();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["files_read"] = static_cast<double>(read) / static_cast<double>(state.iterations());
+    SetRatio(state, seconds, state.iterations());
+}
+BENCHMARK(BM_OpenSearchAgain)->Unit(benchmark::kMillisecond);
+
 // One find-next: arg 0 finds nothing and scans the whole index (the worst case); arg 1 finds a hit in the
 // last year, passing over all the years before it.
 void BM_FindNext(benchmark::State& state) {
@@ -108,5 +132,6 @@ BENCHMARK(BM_FindNext)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     return RunBenchmarksWithRatios(
         argc, argv, "data: 20 years of generated month files",
-        {{"BM_OpenSearch", "BM_RawReadAllMonthFiles", "opening the search, 20 years", 4}});
+        {{"BM_OpenSearch", "BM_RawReadAllMonthFiles", "opening the search, 20 years", 4},
+         {"BM_OpenSearchAgain", "BM_RawReadAllMonthFiles", "opening it again, no month changed", 0}});
 }

@@ -147,21 +147,27 @@ MaybeError CopyFileAtomic(const std::filesystem::path& from, const std::filesyst
 }
 
 MaybeError WriteScratchFile(const std::filesystem::path& path, std::string_view bytes) {
+    return WriteScratchFile(path, std::vector<std::string_view>{bytes});
+}
+
+MaybeError WriteScratchFile(const std::filesystem::path& path, const std::vector<std::string_view>& pieces) {
     const FileSysCalls& sys = gActive;
     const std::string ps = PathString(path);
     // unlink removes a link planted under the name, never what it points to.
     if (::unlink(ps.c_str()) != 0 && errno != ENOENT) return MakeFileError(ps, errno);
     int fd = sys.open(ps.c_str(), kCreateExclusive, 0600);
     if (fd < 0) return MakeFileError(ps, errno);
-    for (size_t done = 0; done < bytes.size();) {
-        const long n = sys.write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            RealFileSysCalls().close(fd);
-            return MakeFileError(ps, err);
+    for (std::string_view bytes : pieces) {
+        for (size_t done = 0; done < bytes.size();) {
+            const long n = sys.write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const int err = n < 0 ? errno : EIO;
+                RealFileSysCalls().close(fd);
+                return MakeFileError(ps, err);
+            }
+            done += static_cast<size_t>(n);
         }
-        done += static_cast<size_t>(n);
     }
     if (sys.close(fd) != 0) return MakeFileError(ps, errno);
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/FileError.h"
 
@@ -29,6 +30,8 @@ MaybeError WriteFileAtomic(const std::filesystem::path& target, std::string_view
 // name is removed without following a link, and the file is created anew, exclusively, mode 0600. Not
 // flushed: nothing is lost when it is cut short.
 MaybeError WriteScratchFile(const std::filesystem::path& path, std::string_view bytes);
+// The same, the file's bytes given as pieces written one after another.
+MaybeError WriteScratchFile(const std::filesystem::path& path, const std::vector<std::string_view>& pieces);
 
 // Copies a file byte for byte through the same path.
 MaybeError CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
+#include <utility>
 
 #include "core/Amount.h"
 #include "core/AtomicFile.h"
@@ -41,12 +43,13 @@ bool ParseDigits(std::string_view s, int& out) {
 
 enum class ReadBack { Same, Changed, Unreadable };
 
-// Reads the index file back and compares it with what was written, a piece at a time.
-ReadBack CompareWithFile(const fs::path& path, std::string_view expected) {
+// Reads the index file back and compares it with what was written (the pieces one after another), a buffer
+// at a time.
+ReadBack CompareWithFile(const fs::path& path, const std::vector<std::string_view>& expected) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return ReadBack::Unreadable;
     char buf[65536];
-    std::size_t got = 0;
+    std::size_t piece = 0, at = 0;  // where in the expected bytes the next byte read belongs
     ReadBack result = ReadBack::Same;
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -56,15 +59,23 @@ ReadBack CompareWithFile(const fs::path& path, std::string_view expected) {
             break;
         }
         if (n == 0) break;
-        const std::size_t len = static_cast<std::size_t>(n);
-        if (got + len > expected.size() || std::memcmp(buf, expected.data() + got, len) != 0) {
-            result = ReadBack::Changed;
-            break;
+        std::string_view got(buf, static_cast<std::size_t>(n));
+        while (!got.empty() && result == ReadBack::Same) {
+            if (piece == expected.size()) {
+                result = ReadBack::Changed;
+                break;
+            }
+            const std::size_t len = std::min(got.size(), expected[piece].size() - at);
+            if (std::memcmp(got.data(), expected[piece].data() + at, len) != 0) result = ReadBack::Changed;
+            got.remove_prefix(len);
+            at += len;
+            if (at == expected[piece].size()) ++piece, at = 0;
         }
-        got += len;
+        if (result != ReadBack::Same) break;
     }
     ::close(fd);
-    if (result == ReadBack::Same && got != expected.size()) result = ReadBack::Changed;
+    while (piece < expected.size() && at == expected[piece].size()) ++piece, at = 0;
+    if (result == ReadBack::Same && piece != expected.size()) result = ReadBack::Changed;
     return result;
 }
 
@@ -89,7 +100,7 @@ struct LineEntry {
     std::uint32_t length;
 };
 
-// Offsets are 32-bit: an index of 4 GiB or more is refused file by file.
+// Offsets are 32-bit.
 constexpr std::size_t kMaxIndexBytes = 0xFFFFFFFFu;
 
 LineEntry MakeEntry(std::string_view bytes, std::size_t offset, std::size_t length) {
@@ -98,64 +109,61 @@ LineEntry MakeEntry(std::string_view bytes, std::size_t offset, std::size_t leng
     return e;
 }
 
-// The kept lines of every CSV file, each followed by CR LF, and where each line stands in the result.
-IndexText Collect(const fs::path& dataDir, std::vector<LineEntry>& entries) {
-    IndexText out;
-    CsvListing listing = ListCsvFiles(dataDir);
-    if (listing.error) out.errors.push_back(*listing.error);
-    std::size_t total = 0;
-    for (std::size_t k = 0; k < listing.files.size(); ++k) {
-        const fs::path& file = listing.files[k];
-        ReadResult r = ReadWholeFile(file);
-        if (r.status == ReadStatus::Failed) {
-            out.errors.push_back(r.error);
-            continue;
-        }
-        if (r.status != ReadStatus::Ok) continue;
-        const std::size_t room = r.bytes.size() + r.bytes.size() / 2 + 2;  // CR LF added to every line
-        if (total + room > kMaxIndexBytes) {
-            out.errors.push_back(MakeFileError(file.string(), EFBIG));
-            continue;
-        }
-        total += room;
-        // Each file is taken as soon as it is read. When the text needs more room, room for the files still
-        // to come is guessed from this one, so that the text is seldom moved.
-        if (out.bytes.capacity() < total) {
-            const std::size_t guess = total + room * (listing.files.size() - k - 1);
-            out.bytes.reserve(std::min(guess, kMaxIndexBytes));
-            entries.reserve(out.bytes.capacity() / 24);
-        }
-        // Kept lines that stand back to back in the file, each followed by CR LF there, are copied as one
-        // piece (a run); any other kept line is copied with a CR LF of its own. An empty line is never kept.
-        const std::string& bytes = r.bytes;
-        const char* const src = bytes.data();
-        constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
-        std::size_t runStart = kNoRun, runEnd = kNoRun;
-        auto endRun = [&] {
-            if (runStart != kNoRun) out.bytes.append(src + runStart, runEnd - runStart);
-            runStart = runEnd = kNoRun;
-        };
-        ForEachLine(bytes, [&](std::string_view line) {
-            if (line.empty() || !IsIndexLine(line)) return;
-            const std::size_t at = static_cast<std::size_t>(line.data() - src), end = at + line.size();
-            const bool crlf = end + 1 < bytes.size() && src[end] == '\r' && src[end + 1] == '\n';
-            if (at != runEnd || !crlf) endRun();
-            const std::size_t pending = runStart == kNoRun ? 0 : runEnd - runStart;
-            LineEntry e{0, static_cast<std::uint32_t>(out.bytes.size() + pending),
-                        static_cast<std::uint32_t>(line.size())};
-            DateKey(line, e.key);
-            entries.push_back(e);
-            if (crlf) {
-                if (runStart == kNoRun) runStart = at;
-                runEnd = end + 2;
-            } else {
-                out.bytes.append(line);
-                out.bytes.append("\r\n");
-            }
-        });
-        endRun();
+// The lines ForEachLine gives, found with memchr: reading the month files is most of a first opening.
+template <class F>
+void ForEachLineFast(std::string_view text, F&& f) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    auto next = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    const char* cr = next(p, '\r');
+    const char* lf = next(p, '\n');
+    while (p < end) {
+        if (cr < p) cr = next(p, '\r');
+        if (lf < p) lf = next(p, '\n');
+        const char* stop = std::min(cr, lf);
+        f(std::string_view(p, static_cast<std::size_t>(stop - p)));
+        if (stop == end) break;
+        p = stop + 1;
+        if (*stop == '\r' && p < end && *p == '\n') ++p;
     }
-    return out;
+}
+
+// The kept lines of one month file, each followed by CR LF, with where each line stands and its date key.
+void TakeKeptLines(const std::string& bytes, std::string& text, std::vector<LineEntry>& entries) {
+    text.reserve(bytes.size() + 2);  // room enough when every line ends in CR LF, as saved files do
+    // Kept lines that stand back to back in the file, each followed by CR LF there, are copied as one piece
+    // (a run); any other kept line is copied with a CR LF of its own. An empty line is never kept.
+    const char* const src = bytes.data();
+    constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
+    std::size_t runStart = kNoRun, runEnd = kNoRun;
+    auto endRun = [&] {
+        if (runStart != kNoRun) text.append(src + runStart, runEnd - runStart);
+        runStart = runEnd = kNoRun;
+    };
+    ForEachLineFast(bytes, [&](std::string_view line) {
+        if (line.empty() || !IsIndexLine(line)) return;
+        const std::size_t at = static_cast<std::size_t>(line.data() - src), end = at + line.size();
+        const bool crlf = end + 1 < bytes.size() && src[end] == '\r' && src[end + 1] == '\n';
+        if (at != runEnd || !crlf) endRun();
+        const std::size_t pending = runStart == kNoRun ? 0 : runEnd - runStart;
+        LineEntry e{0, static_cast<std::uint32_t>(text.size() + pending),
+                    static_cast<std::uint32_t>(line.size())};
+        DateKey(line, e.key);
+        entries.push_back(e);
+        if (crlf) {
+            if (runStart == kNoRun) runStart = at;
+            runEnd = end + 2;
+        } else {
+            text.append(line);
+            text.append("\r\n");
+        }
+    });
+    endRun();
+    // The text stays while the file is unchanged: give back room the lines did not take.
+    if (text.capacity() - text.size() > text.size() / 8) text.shrink_to_fit();
 }
 
 // Sorts the entries into the index order.
@@ -185,6 +193,61 @@ void OrderLines(const std::string& bytes, std::vector<LineEntry>& entries) {
     }
 }
 
+std::shared_ptr<const MonthLines> SortedLines(std::size_t fileSize, std::string text,
+                                              std::vector<LineEntry>& entries) {
+    OrderLines(text, entries);
+    auto out = std::make_shared<MonthLines>();
+    out->fileSize = fileSize;
+    out->text = std::move(text);
+    out->order.reserve(entries.size());
+    for (const LineEntry& e : entries) out->order.push_back({e.offset, e.length});
+    return out;
+}
+
+// The kept lines of a month file just read, sorted.
+std::shared_ptr<const MonthLines> MonthOf(const std::string& bytes) {
+    std::string text;
+    std::vector<LineEntry> entries;
+    entries.reserve(bytes.size() / 24);
+    TakeKeptLines(bytes, text, entries);
+    return SortedLines(bytes.size(), std::move(text), entries);
+}
+
+// Every line of the index file as read back, sorted.
+std::shared_ptr<const MonthLines> WholeFileOf(std::string bytes) {
+    std::vector<LineEntry> entries;
+    ForEachLine(bytes, [&](std::string_view line) {
+        const auto at = static_cast<std::size_t>(line.data() - bytes.data());
+        entries.push_back(MakeEntry(bytes, at, line.size()));
+    });
+    const std::size_t size = bytes.size();
+    return SortedLines(size, std::move(bytes), entries);
+}
+
+// The lines of all pieces as one piece, sorted anew: for months whose lines do not follow one another.
+std::shared_ptr<const MonthLines> Merged(const std::vector<std::shared_ptr<const MonthLines>>& pieces) {
+    std::string text;
+    std::vector<LineEntry> entries;
+    std::size_t size = 0, lines = 0;
+    for (const auto& p : pieces) size += p->text.size(), lines += p->order.size();
+    text.reserve(size);
+    entries.reserve(lines);
+    for (const auto& p : pieces) {
+        const std::size_t base = text.size();
+        text += p->text;
+        for (const MonthLines::Span& s : p->order)
+            entries.push_back(MakeEntry(text, base + s.offset, s.length));
+    }
+    return SortedLines(size, std::move(text), entries);
+}
+
+FileStamp StampOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
 }  // namespace
 
 CsvListing ListCsvFiles(const fs::path& dir) {
@@ -196,14 +259,16 @@ CsvListing ListCsvFiles(const fs::path& dir) {
         out.error = MakeFileError(dir.string(), ec.value());
         return out;
     }
+    std::vector<std::pair<std::string, fs::path>> named;  // each name taken once, not at every comparison
     for (const fs::directory_entry& e : it) {
         std::error_code fe;
         if (!e.is_regular_file(fe)) continue;
-        if (HasCsvExtension(e.path().filename().string())) out.files.push_back(e.path());
+        std::string name = e.path().filename().string();
+        if (HasCsvExtension(name)) named.emplace_back(std::move(name), e.path());
     }
-    std::sort(out.files.begin(), out.files.end(), [](const fs::path& a, const fs::path& b) {
-        return a.filename().string() < b.filename().string();
-    });
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.files.reserve(named.size());
+    for (auto& [name, path] : named) out.files.push_back(std::move(path));
     return out;
 }
 
@@ -246,73 +311,106 @@ std::optional<Date> HitDate(std::string_view field) {
 }
 
 std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::path& indexFile) {
-    std::vector<LineEntry> entries;
-    IndexText collected = Collect(dataDir, entries);
+    Release();
+    filesRead_ = 0;
+    std::vector<FileError> errors;
+    CsvListing listing = ListCsvFiles(dataDir);
+    if (listing.error) errors.push_back(*listing.error);
+
+    // Each month file's kept lines: from the last build while the file's stamp is the same, else read now.
+    // Months no longer listed are forgotten.
+    std::unordered_map<std::string, CachedMonth> months;
+    // File times advance in clock ticks: a file modified just now may be modified again within the same tick,
+    // its stamp unchanged. Such a file is read again next time, as is one whose stamp could not be taken.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t settled = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec - 100'000'000;
+    std::vector<std::shared_ptr<const MonthLines>> pieces;
+    std::size_t total = 0;
+    for (const fs::path& file : listing.files) {
+        struct stat st {};
+        const bool stamped = ::stat(file.c_str(), &st) == 0;
+        const FileStamp stamp = stamped ? StampOf(st) : FileStamp{};
+        std::shared_ptr<const MonthLines> month;
+        auto cached = months_.find(file.string());
+        if (stamped && cached != months_.end() && cached->second.stamp == stamp) {
+            month = std::move(cached->second.lines);
+        } else {
+            ReadResult r = ReadWholeFile(file);
+            if (r.status == ReadStatus::Failed) {
+                errors.push_back(r.error);
+                continue;
+            }
+            if (r.status != ReadStatus::Ok) continue;
+            ++filesRead_;
+            month = MonthOf(r.bytes);
+        }
+        // Offsets are 32-bit: an index of 4 GiB or more is refused file by file.
+        const std::size_t room = month->fileSize + month->fileSize / 2 + 2;  // CR LF added to every line
+        if (total + room > kMaxIndexBytes) {
+            errors.push_back(MakeFileError(file.string(), EFBIG));
+            continue;
+        }
+        total += room;
+        if (stamped && stamp.modifiedNs < settled) months.emplace(file.string(), CachedMonth{stamp, month});
+        pieces.push_back(std::move(month));
+    }
+    months_ = std::move(months);
 
     // The index goes through a scratch file, not user data: a plain write without flushing to disk. When it
     // cannot be written or read back, the lines already in memory are the same lines.
-    const bool written = !WriteScratchFile(indexFile, collected.bytes);
-    if (written && CompareWithFile(indexFile, collected.bytes) == ReadBack::Changed) {
+    std::vector<std::string_view> texts;
+    texts.reserve(pieces.size());
+    for (const auto& p : pieces) texts.push_back(p->text);
+    const bool written = !WriteScratchFile(indexFile, texts);
+    if (written && CompareWithFile(indexFile, texts) == ReadBack::Changed) {
         // Changed under our feet: take the lines the file holds now.
         ReadResult back = ReadWholeFile(indexFile);
         if (back.status == ReadStatus::Ok && back.bytes.size() <= kMaxIndexBytes) {
-            entries.clear();
-            ForEachLine(back.bytes, [&](std::string_view line) {
-                const auto at = static_cast<std::size_t>(line.data() - back.bytes.data());
-                entries.push_back(MakeEntry(back.bytes, at, line.size()));
-            });
-            collected.bytes = std::move(back.bytes);
+            pieces.assign(1, WholeFileOf(std::move(back.bytes)));
         }
     }
 
-    OrderLines(collected.bytes, entries);
-    // Lay the lines out in index order, so that a find-next scans one contiguous piece of memory.
-    std::size_t laidOut = 0;
-    for (const LineEntry& e : entries) laidOut += std::size_t{e.length} + 2;
-    bytes_.clear();
-    bytes_.resize(laidOut);
-    spans_.clear();
-    spans_.reserve(entries.size());
-    char* to = bytes_.data();
-    for (const LineEntry& e : entries) {
-        spans_.push_back({static_cast<std::uint32_t>(to - bytes_.data()), e.length});
-        std::memcpy(to, collected.bytes.data() + e.offset, e.length);
-        to[e.length] = '\r';
-        to[e.length + 1] = '\n';
-        to += std::size_t{e.length} + 2;
+    // Month files hold the lines of their month: each month's lines then all come after the previous
+    // month's, and the months one after another are the index. Otherwise all lines are sorted together.
+    std::erase_if(pieces, [](const auto& p) { return p->order.empty(); });
+    for (std::size_t p = 1; p < pieces.size(); ++p) {
+        const MonthLines& before = *pieces[p - 1];
+        if (IndexLineLess(pieces[p]->Line(0), before.Line(before.order.size() - 1))) {
+            pieces.assign(1, Merged(pieces));
+            break;
+        }
     }
-    return std::move(collected.errors);
+    for (auto& p : pieces) {
+        starts_.push_back(starts_.back() + p->order.size());
+        pieces_.push_back(std::move(p));
+    }
+    return errors;
 }
 
 void SearchIndex::Release() {
-    std::string().swap(bytes_);
-    std::vector<Span>().swap(spans_);
+    std::vector<std::shared_ptr<const MonthLines>>().swap(pieces_);
+    starts_.assign(1, 0);
+}
+
+std::size_t SearchIndex::PieceOf(std::size_t line) const {
+    const auto after = std::upper_bound(starts_.begin() + 1, starts_.end(), line);
+    return static_cast<std::size_t>(after - starts_.begin()) - 1;
 }
 
 std::size_t SearchIndex::FindFrom(std::size_t from, std::string_view text) const {
-    if (from >= spans_.size()) return std::string_view::npos;
+    if (from >= Size()) return std::string_view::npos;
     // Lines hold no line ends, so a text with one is in none of them.
     if (text.find_first_of("\r\n") != std::string_view::npos) return std::string_view::npos;
     if (text.empty()) return from;
 
-    const char* base = bytes_.data();
-    const std::size_t end = bytes_.size();
-    std::size_t at = spans_[from].offset;
-    while (at < end) {
-        const void* hit = ::memmem(base + at, end - at, text.data(), text.size());
-        if (!hit) return std::string_view::npos;
-        const std::size_t pos = static_cast<const char*>(hit) - base;
-        // The line holding pos: the last one that starts at or before it.
-        auto it = std::upper_bound(spans_.begin() + static_cast<std::ptrdiff_t>(from), spans_.end(), pos,
-                                   [](std::size_t p, const Span& s) { return p < s.offset; });
-        const std::size_t k = static_cast<std::size_t>(it - spans_.begin()) - 1;
-        const Span& span = spans_[k];
-        if (pos + text.size() <= span.offset + span.length &&
-            FindOnCharBoundary(Line(k), text, pos - span.offset) != std::string_view::npos) {
-            return k;
+    for (std::size_t p = PieceOf(from); p < pieces_.size(); ++p) {
+        const MonthLines& piece = *pieces_[p];
+        // Most months hold the text nowhere: one scan of the month's text passes over them.
+        if (!::memmem(piece.text.data(), piece.text.size(), text.data(), text.size())) continue;
+        for (std::size_t i = std::max(from, starts_[p]) - starts_[p]; i < piece.order.size(); ++i) {
+            if (FindOnCharBoundary(piece.Line(i), text) != std::string_view::npos) return starts_[p] + i;
         }
-        // No match of this line starts on a character boundary: go on with the next line.
-        at = k + 1 < spans_.size() ? spans_[k + 1].offset : end;
     }
     return std::string_view::npos;
 }

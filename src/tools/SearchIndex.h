@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Dates.h"
@@ -26,13 +28,6 @@ CsvListing ListCsvFiles(const std::filesystem::path& dir);
 // An entry line begins with its date: the line is kept when its first six characters read as a whole number.
 bool IsIndexLine(std::string_view line);
 
-// The index lines of every CSV file of dataDir, files in name order and lines in file order, each followed
-// by CR LF. Files that cannot be read are named in errors; the others are still taken.
-struct IndexText {
-    std::string bytes;
-    std::vector<FileError> errors;
-};
-
 // The index order: whole lines ascending, letter case ignored.
 bool IndexLineLess(std::string_view a, std::string_view b);
 
@@ -44,28 +39,61 @@ std::size_t FindOnCharBoundary(std::string_view line, std::string_view text, std
 // form a calendar date.
 std::optional<Date> HitDate(std::string_view firstField);
 
-class SearchIndex {
-public:
-    // Builds the index from dataDir, writes it to indexFile (a scratch file), reads it back and sorts it.
-    // Returns the month files that could not be read; the index holds the rest.
-    std::vector<FileError> Build(const std::filesystem::path& dataDir,
-                                 const std::filesystem::path& indexFile);
-    void Release();
-
-    std::size_t Size() const { return spans_.size(); }
-    std::string_view Line(std::size_t i) const {
-        return {bytes_.data() + spans_[i].offset, spans_[i].length};
-    }
-    // Position of the first line at or after from that holds text; npos when none.
-    std::size_t FindFrom(std::size_t from, std::string_view text) const;
-
-private:
+// The kept lines of one month file (or of the whole index file when that is what the index holds): as they go
+// into the index file, and in index order.
+struct MonthLines {
     struct Span {
         std::uint32_t offset;
         std::uint32_t length;
     };
-    std::string bytes_;
-    std::vector<Span> spans_;
+    std::size_t fileSize = 0;  // bytes of the file the lines were taken from
+    std::string text;          // the lines in file order, each followed by CR LF
+    std::vector<Span> order;   // the same lines in index order
+    std::string_view Line(std::size_t i) const { return {text.data() + order[i].offset, order[i].length}; }
+};
+
+// Who a month file is: while all of these stay the same, the file holds the bytes it held.
+struct FileStamp {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+class SearchIndex {
+public:
+    // Builds the index from dataDir, writes it to indexFile (a scratch file), reads it back and sorts it.
+    // Returns the month files that could not be read; the index holds the rest. The kept lines of each month
+    // file stay for the next build, which reads and sorts again only the files whose stamp changed (and those
+    // modified just before this build, whose stamp may not show their next change).
+    std::vector<FileError> Build(const std::filesystem::path& dataDir,
+                                 const std::filesystem::path& indexFile);
+    // Drops the index; the kept lines of the month files stay for the next build.
+    void Release();
+
+    std::size_t Size() const { return starts_.back(); }
+    std::string_view Line(std::size_t i) const {
+        const std::size_t p = PieceOf(i);
+        return pieces_[p]->Line(i - starts_[p]);
+    }
+    // Position of the first line at or after from that holds text; npos when none.
+    std::size_t FindFrom(std::size_t from, std::string_view text) const;
+
+    // How many month files the last build read (the others came from the previous build).
+    std::size_t FilesRead() const { return filesRead_; }
+
+private:
+    struct CachedMonth {
+        FileStamp stamp;
+        std::shared_ptr<const MonthLines> lines;
+    };
+    std::size_t PieceOf(std::size_t line) const;
+
+    // The index: pieces one after another, each in index order; starts_[p] is the index of piece p's first
+    // line and starts_.back() the number of lines.
+    std::vector<std::shared_ptr<const MonthLines>> pieces_;
+    std::vector<std::size_t> starts_{0};
+    std::unordered_map<std::string, CachedMonth> months_;  // by file path
+    std::size_t filesRead_ = 0;
 };
 
 // The state of one opened search: the index, where the next find-next starts and the previous text.
@@ -75,7 +103,8 @@ public:
 
     // Opening the search: a fresh index, next position 0, no previous text.
     std::vector<FileError> Open(const std::filesystem::path& dataDir, const std::filesystem::path& indexFile);
-    // Closing the find box drops the index; the position and text stay until the next opening.
+    // Closing the find box drops the index; the position and text stay until the next opening, the kept lines
+    // of the month files until the month file changes.
     void Close() { index_.Release(); }
 
     // Finds the next line holding text and asks moveTo to show its day. moveTo returns whether the window is

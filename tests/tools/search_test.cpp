@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/AtomicFile.h"
+#include "core/CommaText.h"
 #include "support/TestEnv.h"
 #include "tools/SearchIndex.h"
 
@@ -252,12 +255,96 @@ TEST_F(SearchTest, ClosingReleasesTheIndexAndReopeningRebuildsIt) {
     EXPECT_EQ(moves_, (std::vector<Date>{MakeDate(2009, 1, 5), MakeDate(2009, 1, 5), MakeDate(2009, 2, 1)}));
 }
 
+// Month files are read again only when they changed: a month saved between two openings shows its new lines
+// (even at the same size, as a save replaces the file), one removed loses them, and an unchanged month is
+// taken from the last opening. The index file is still written whole every time.
+TEST_F(SearchTest, ReopeningReadsOnlyTheMonthsThatChanged) {
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto write = [&](const char* name, const std::vector<std::string>& lines) {
+        std::string bytes;
+        for (const std::string& l : lines) bytes += Sj(l) + "\r\n";
+        ASSERT_FALSE(WriteFileAtomic(data() / name, bytes));
+        fs::last_write_time(data() / name, longAgo);  // an old file: its stamp can be trusted
+    };
+    fs::create_directories(data());
+    write("200901.csv", {"20090105,食費,パン,300,"});
+    write("200902.csv", {"20090201,食費,パン,300,", "20090202,食費,パン,400,"});
+    write("200903.csv", {"20090301,食費,ご飯,300,"});
+    session_.Open(data(), indexFile());
+    EXPECT_EQ(session_.Index().FilesRead(), 3u);
+    session_.Close();
+
+    write("200902.csv", {"20090201,食費,パン,900,", "20090202,食費,パン,400,"});  // same size, new file
+    fs::remove(data() / "200903.csv");
+    write("200904.csv", {"20090401,食費,パン,300,"});
+    WriteFileBytes(indexFile(), "");
+    session_.Open(data(), indexFile());
+    EXPECT_EQ(session_.Index().FilesRead(), 2u);
+    const std::vector<std::string> expected = SjAll({"20090105,食費,パン,300,", "20090201,食費,パン,900,",
+                                                     "20090202,食費,パン,400,", "20090401,食費,パン,300,"});
+    EXPECT_EQ(IndexLines(session_.Index()), expected);
+    EXPECT_EQ(ReadFileBytes(indexFile()), JoinLines(expected));
+
+    session_.Open(data(), indexFile());
+    EXPECT_EQ(session_.Index().FilesRead(), 0u);
+    EXPECT_EQ(IndexLines(session_.Index()), expected);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Find("パン"), SearchSession::Outcome::Moved);
+    EXPECT_EQ(Find("パン"), SearchSession::Outcome::NotFound);
+}
+
+// Lines end at CR, at LF or at CR LF, the last one also at the end of the file; the index file takes every
+// kept line with CR LF after it, whatever ended it in the month file.
+TEST_F(SearchTest, IndexFileTakesLinesWhateverEndsThem) {
+    std::vector<std::string> files{
+        "200901,a\r\n200902,b\r\n",
+        "200901,a\n200902,b\n",
+        "200901,a\r200902,b\r",
+        "200901,a\r\r\n\n200902,b",
+        "\r\n\r\n200901,a\n\r200902,b\r\n\r",
+        "200901,a\r\nx\r\n200902,b\r\n200903,c\n200904,d\r\n",
+        "200901",
+        "\n",
+        "",
+    };
+    // and random mixes of line ends and line starts
+    unsigned seed = 11;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    const std::string pieces[] = {"\r", "\n", "\r\n", "200901", "12", "x", ",", Sj("ア")};
+    for (int i = 0; i < 200; ++i) {
+        std::string bytes;
+        for (unsigned n = next() % 12; n > 0; --n) bytes += pieces[next() % std::size(pieces)];
+        files.push_back(bytes);
+    }
+    for (const std::string& bytes : files) {
+        WriteFileBytes(data() / "200901.csv", bytes);
+        std::vector<std::string> kept;
+        for (const std::string& l : SplitLines(bytes)) {
+            if (!l.empty() && IsIndexLine(l)) kept.push_back(l);
+        }
+        session_.Open(data(), indexFile());
+        EXPECT_EQ(ReadFileBytes(indexFile()), JoinLines(kept)) << testing::PrintToString(bytes);
+        EXPECT_EQ(session_.Index().Size(), kept.size()) << testing::PrintToString(bytes);
+    }
+}
+
+// A file written a moment ago may be written again within the same tick of the file system's clock, leaving
+// its stamp as it was: such a file is read again at the next opening.
+TEST_F(SearchTest, AFileWrittenJustNowIsReadAgain) {
+    WriteLines(data() / "200901.csv", {"20090105,食費,パン,300,"});
+    session_.Open(data(), indexFile());
+    WriteLines(data() / "200901.csv", {"20090105,食費,パン,900,"});  // in place, same size
+    session_.Open(data(), indexFile());
+    EXPECT_EQ(session_.Index().FilesRead(), 1u);
+    EXPECT_EQ(IndexLines(session_.Index()), SjAll({"20090105,食費,パン,900,"}));
+}
+
 }  // namespace
 
 namespace {
 
-// The index's fast paths (date keys, day-ordered input, one scan over the whole index) must give what the
-// plain rules give: lines ordered by the case-ignoring comparison, and the first line holding the text.
+// The index's fast paths (date keys, day-ordered input, months taken one after another, one scan of a month
+// passing over it) must give what the plain rules give: lines ordered by the case-ignoring comparison, and
+// the first line holding the text.
 TEST(SearchIndexTest, AgreesWithThePlainRulesOnMixedLines) {
     const std::vector<std::string> pieces{"20090105", "20090106", "2009010", "200901", "-12345", "123456",
                                           ",",        "a",        "A",       Sj("ア"), Sj("ａ"), Sj("Ａ"),
@@ -272,9 +359,11 @@ TEST(SearchIndexTest, AgreesWithThePlainRulesOnMixedLines) {
             for (unsigned n = next() % 6; n > 0; --n) l += pieces[next() % pieces.size()];
             if (IsIndexLine(l)) lines.push_back(l);
         }
-        std::string bytes;
-        for (const std::string& l : lines) bytes += l + "\r\n";
-        WriteFileBytes(dir.path() / "data" / "000000.csv", bytes);
+        // Three month files: lines in day order follow one another from file to file, the others do not.
+        std::string bytes[3];
+        for (std::size_t i = 0; i < lines.size(); ++i) bytes[i * 3 / lines.size()] += lines[i] + "\r\n";
+        for (int f = 0; f < 3; ++f)
+            WriteFileBytes(dir.path() / "data" / ("00000" + std::to_string(f) + ".csv"), bytes[f]);
 
         SearchIndex index;
         index.Build(dir.path() / "data", dir.path() / "~searchindex.tmp");
