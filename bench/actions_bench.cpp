@@ -307,6 +307,7 @@ std::vector<Row> Rows() {
              Tfindform* f = b.main.searchWindow();
              if (f->isVisible()) return;
              RunSearch(b.main);
+             f->AwaitIndex();  // the index is built while the user types
              f->FindEdit()->setText(QStringLiteral("コーヒー"));
          },
          {},

@@ -37,13 +37,28 @@ Tfindform::Tfindform(Tmainform& main)
     connect(this, &QDialog::finished, this, &Tfindform::FindDialog1Close);
 }
 
+Tfindform::~Tfindform() {
+    if (building_.valid()) building_.wait();
+}
+
 void Tfindform::Find1Click() {
+    AwaitIndex();  // opened again before the last opening's index was done
     show();
     raise();
     activateWindow();
     edit_->setFocus();
     const Folders& f = main_.folders();
-    std::vector<FileError> errors = session_.Open(f.data, f.user / "~searchindex.tmp");
+    building_ = std::async(std::launch::async, [this, data = f.data, file = f.user / "~searchindex.tmp"] {
+        std::vector<FileError> errors = session_.Open(data, file);
+        // Unreadable files are named as soon as the index is done, not at the first find-next.
+        QMetaObject::invokeMethod(this, &Tfindform::AwaitIndex, Qt::QueuedConnection);
+        return errors;
+    });
+}
+
+void Tfindform::AwaitIndex() {
+    if (!building_.valid()) return;
+    const std::vector<FileError> errors = building_.get();
     if (!errors.empty()) {
         const QString text = QStringLiteral("次のファイルを読み込めなかったため、検索の対象になりません。") +
                              FileErrorLines(errors);
@@ -52,6 +67,7 @@ void Tfindform::Find1Click() {
 }
 
 void Tfindform::FindDialog1Find() {
+    AwaitIndex();
     const QString text = edit_->text();
     std::optional<std::string> bytes = ToCp932(text);
     if (!bytes) {
@@ -68,4 +84,7 @@ void Tfindform::FindDialog1Find() {
     }
 }
 
-void Tfindform::FindDialog1Close() { session_.Close(); }
+void Tfindform::FindDialog1Close() {
+    AwaitIndex();
+    session_.Close();
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <future>
+#include <vector>
+
 #include "tools/SearchIndex.h"
 #include "ui/SkinnedDialog.h"
 
@@ -13,13 +16,21 @@ class Tfindform : public SkinnedDialog {
     Q_OBJECT
 public:
     explicit Tfindform(Tmainform& main);
+    ~Tfindform() override;
 
-    // Opening the search: a fresh index of the month files as they stand, then the box shows.
+    // Opening the search: the box shows at once, and a fresh index of the month files as they stand is built
+    // on a worker meanwhile (years of entries take longer than a frame); a find-next waits for it.
     void Find1Click();
 
     QLineEdit* FindEdit() const { return edit_; }
     QPushButton* FindNextButton() const { return findNext_; }
-    const SearchSession& Session() const { return session_; }
+    // Waits for the index being built, if any, and names the month files it could not read.
+    void AwaitIndex();
+    // The session once the index of the last opening is built.
+    const SearchSession& Session() {
+        AwaitIndex();
+        return session_;
+    }
 
 public slots:
     void FindDialog1Find();
@@ -27,7 +38,8 @@ public slots:
 
 private:
     Tmainform& main_;
-    SearchSession session_;
+    SearchSession session_;  // touched by the worker alone while building_ is pending
+    std::future<std::vector<FileError>> building_;
     QLineEdit* edit_;
     QPushButton* findNext_;
     QPushButton* close_;

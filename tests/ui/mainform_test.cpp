@@ -199,6 +199,7 @@ TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
          [this](Tmainform& f) {
              RunSearch(f);
              Tfindform* find = f.searchWindow();
+             find->AwaitIndex();
              fs::remove(MonthFile("202406"));
              fs::create_directories(MonthFile("202406"));
              find->FindEdit()->setText(QStringLiteral("June"));

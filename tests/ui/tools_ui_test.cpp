@@ -75,6 +75,7 @@ TEST_F(ToolsUiTest, SearchMovesDayByDayAndReportsTheEnd) {
     Tfindform* find = main.searchWindow();
     ASSERT_TRUE(find->isVisible());
     EXPECT_FALSE(find->isModal());
+    find->AwaitIndex();
     EXPECT_TRUE(fs::exists(env.userDir() / "~searchindex.tmp"));
     EXPECT_FALSE(find->FindNextButton()->isEnabled());
 
@@ -107,6 +108,29 @@ TEST_F(ToolsUiTest, SearchMovesDayByDayAndReportsTheEnd) {
     RunSearch(main);
     EXPECT_EQ(main.searchWindow(), find);
     EXPECT_EQ(find->Session().Index().Size(), 4u);  // now with the saved 20 January line
+}
+
+// The index is built on a worker: the box shows first, and a data folder that cannot be listed is named once,
+// when the index is done, from the window thread.
+TEST_F(ToolsUiTest, SearchNamesWhatItCouldNotReadOnceTheIndexIsDone) {
+    WriteMonth("200901", "20090105,食費,パン,300,\r\n");
+    Tmainform& main = Start();
+    fs::remove_all(env.dataDir());
+    WriteFileBytes(env.dataDir(), "not a folder");
+
+    RunSearch(main);
+    Tfindform* find = main.searchWindow();
+    EXPECT_TRUE(find->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), std::size_t{1}, 5000);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(
+        QStringLiteral("次のファイルを読み込めなかったため、検索の対象になりません。\n") + Q(env.dataDir())))
+        << dialogs.shown[0].text.toStdString();
+
+    find->FindEdit()->setText(QStringLiteral("パン"));
+    find->FindDialog1Find();
+    ASSERT_EQ(dialogs.shown.size(), 2u);  // not named again, and nothing found
+    EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("パン は見つかりませんでした。"));
+    find->reject();
 }
 
 TEST_F(ToolsUiTest, ExportWritesTheShownMonthInTheChosenMode) {
