@@ -141,6 +141,7 @@ void RunRestore(Tmainform& main) {
                 "読み込み後はソフトの再起動が必要です"))) {
         return;
     }
+    main.searchWindow()->AwaitIndex();  // no search index is still reading the files the restore replaces
     RestoreReport report = RestoreBackup(QFile::encodeName(chosen).toStdString(), main.folders().user);
     switch (report.status) {
         case RestoreStatus::NotABackup:
