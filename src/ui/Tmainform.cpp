@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUndoStack>
-#include <algorithm>
 
 #include <algorithm>
 
