@@ -36,8 +36,9 @@ constexpr int kSheetDpi = 96;
 constexpr int kCellInset = 3;
 
 QFont SheetFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+    // Asked for by the face that stands in for it: a family that is not installed would have the font
+    // system work out a list of fallbacks first, a few ms at the first preview.
+    QFont font(QFont::substitute(QStringLiteral("ＭＳ Ｐゴシック")));
     font.setPointSize(9);
     return font;
 }
