@@ -79,18 +79,18 @@ void SplitCommaText(std::string_view s, std::vector<std::string>& fields) {
                 ++i;
             }
         } else {
+            // An unquoted field is copied whole once its end is found.
+            const size_t start = i;
             while (i < n) {
                 unsigned char c = static_cast<unsigned char>(s[i]);
                 if (IsCp932LeadByte(c) && i + 1 < n) {
-                    f += s[i];
-                    f += s[i + 1];
                     i += 2;
                     continue;
                 }
                 if (c == ',' || c <= 0x20) break;
-                f += static_cast<char>(c);
                 ++i;
             }
+            f.assign(s.substr(start, i - start));
         }
         while (i < n && IsSkippable(static_cast<unsigned char>(s[i]))) ++i;
         if (i < n && s[i] == ',') {
