@@ -142,7 +142,12 @@ void RunRestore(Tmainform& main) {
         return;
     }
     main.searchWindow()->AwaitIndex();  // no search index is still reading the files the restore replaces
-    RestoreReport report = RestoreBackup(QFile::encodeName(chosen).toStdString(), main.folders().user);
+    // Like the backup, the copy runs on a worker behind a window that keeps every other window still.
+    RestoreReport report;
+    const std::filesystem::path from = QFile::encodeName(chosen).toStdString(), user = main.folders().user;
+    ProgressWindow progress(&main, QStringLiteral("バックアップ読み込み"),
+                            QStringLiteral("バックアップデータを読み込んでいます…"));
+    progress.Run([&](WorkProgress&) { report = RestoreBackup(from, user); });
     switch (report.status) {
         case RestoreStatus::NotABackup:
             AppDialogs().Warn(&main, QStringLiteral("データが存在しません"));

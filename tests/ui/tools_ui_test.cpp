@@ -428,7 +428,26 @@ TEST_F(RestoreUiTest, RestoreReplacesTheDataAndEndsWithoutClosingSteps) {
 
     dialogs.AnswerPath(Q(backup));
     dialogs.Answer(QMessageBox::Ok);
+    // The restore runs on a worker behind a progress window, as the backup does; its flushes are slowed so
+    // the window can be seen.
+    const FileSysCalls saved = ActiveFileSysCalls();
+    BackupCalls::Reset();
+    ActiveFileSysCalls().fdatasync = BackupCalls::SlowFlush<&FileSysCalls::fdatasync>;
+    ActiveFileSysCalls().fsyncDir = BackupCalls::SlowFlush<&FileSysCalls::fsyncDir>;
+    QString shownText;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* w = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget()))
+            shownText = w->Text()->text();
+    });
+    look.start(5);
     main.RestoreClick();
+    look.stop();
+    ActiveFileSysCalls() = saved;
+    EXPECT_EQ(shownText, QStringLiteral("バックアップデータを読み込んでいます…"));
+    EXPECT_GT(BackupCalls::onWorker, 0);
+    EXPECT_EQ(BackupCalls::onWindowThreadDuringCopy, 0);
+
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("データ読み込み完了。ソフトを再起動してください。"));
     EXPECT_FALSE(main.isVisible());
