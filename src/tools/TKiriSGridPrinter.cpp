@@ -184,6 +184,19 @@ void TKiriSGridPrinter::DrawRow(int row, double& y, int firstCol, int lastCol, b
     y += h;
 }
 
+void DrawCellOutline(QPainter& p, const QRect& rect, int penWidth) {
+    // A pen centred on the rectangle's edges covers penWidth / 2 pixels before each edge line and the rest
+    // from it on.
+    const int before = penWidth / 2, after = penWidth - before;
+    const int left = rect.left() - before, top = rect.top() - before;
+    const int right = rect.left() + rect.width() + after, bottom = rect.top() + rect.height() + after;
+    const int outerWidth = right - left, outerHeight = bottom - top;
+    p.fillRect(QRect(left, top, outerWidth, penWidth), Qt::black);
+    p.fillRect(QRect(left, bottom - penWidth, outerWidth, penWidth), Qt::black);
+    p.fillRect(QRect(left, top, penWidth, outerHeight), Qt::black);
+    p.fillRect(QRect(right - penWidth, top, penWidth, outerHeight), Qt::black);
+}
+
 void TKiriSGridPrinter::DrawCell(int col, int row, double& x, double y, double h, bool fixed) {
     QPainter& p = *canvas_;
     const double w = grid_->ColWidth(col) * ratioX_ * scaleX_;
@@ -202,16 +215,10 @@ void TKiriSGridPrinter::DrawCell(int col, int row, double& x, double y, double h
     // Widths are screen pixels, scaled like the table, so the paper shows the lines the preview shows.
     const int width = fixed ? fixedGridWidth_ : normalGridWidth_;
     const long double factor = std::min(ratioX_ * scaleX_, ratioY_ * scaleY_);
-    const QPen oldPen = p.pen();
-    QPen pen(Qt::black, std::max(1, Round(width * factor)));
-    pen.setJoinStyle(Qt::MiterJoin);
-    pen.setCapStyle(Qt::SquareCap);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
     // The outline spans one pixel past the cell, so neighbouring borders overlap.
     const int right = Round(x + w + 1), bottom = Round(y + h + 1);
-    p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
-    p.setPen(oldPen);
+    DrawCellOutline(p, QRect(left, top, right - left - 1, bottom - top - 1),
+                    std::max(1, Round(width * factor)));
 
     if (OnDrawCell) OnDrawCell(col, row, rect);
     x += w;

@@ -45,6 +45,10 @@ struct PrintGrid {
 // pages is cut to them.
 std::vector<int> PrintPageSequence(int pageCount, int from, int to, int copies, bool collate);
 
+// The outline a pen of the given width (square caps, mitred corners, no smoothing) draws around rect, painted
+// as four fills: the same pixels, without Qt stroking a path for every cell of a page.
+void DrawCellOutline(QPainter& p, const QRect& rect, int penWidth);
+
 class TKiriSGridPrinter {
 public:
     using TNotifyEvent = std::function<void(TKiriSGridPrinter& sender)>;

@@ -354,3 +354,30 @@ TEST(GridPrinterLayout, GridThatShrankSinceTheLayoutIsDrawnWithoutReadingPastIt)
     p.NextPage();
     EXPECT_EQ(rows, (std::vector<int>{0, 0}));  // only the heading is left on the later pages
 }
+
+// Cell borders are painted as fills; they must cover exactly the pixels Qt's own pen would, at every width
+// the preview and the paper use.
+TEST(GridPrinterLayout, CellOutlineCoversThePixelsOfAPenOfThatWidth) {
+    for (int width = 1; width <= 16; ++width) {
+        for (QRect rect : {QRect(20, 20, 30, 12), QRect(25, 31, 7, 40), QRect(40, 40, 1, 1),
+                           QRect(30, 30, 2 * width, 3)}) {
+            QImage pen(120, 120, QImage::Format_ARGB32_Premultiplied), fills = pen;
+            pen.fill(Qt::white);
+            fills.fill(Qt::white);
+            {
+                QPainter p(&pen);
+                QPen outline(Qt::black, width);
+                outline.setJoinStyle(Qt::MiterJoin);
+                outline.setCapStyle(Qt::SquareCap);
+                p.setPen(outline);
+                p.drawRect(rect);
+            }
+            {
+                QPainter p(&fills);
+                DrawCellOutline(p, rect, width);
+            }
+            EXPECT_EQ(pen, fills) << "width " << width << " at " << rect.x() << "," << rect.y() << " "
+                                  << rect.width() << "x" << rect.height();
+        }
+    }
+}
