@@ -115,6 +115,27 @@ void BM_Import_Shown(benchmark::State& state) {
     }
 }
 
+// The statement's rows as reviewed, every one checked and filed under the first category.
+std::vector<ReviewRow> AllChecked(const Fixture& f) {
+    std::vector<ReviewRow> rows = ReadAndReview(f);
+    for (ReviewRow& r : rows) {
+        r.category = Cp932ToUtf8(f.categories.Name(0));
+        r.checked = true;
+    }
+    return rows;
+}
+
+// A fresh copy of the generated ledger in user, open in a main window.
+std::unique_ptr<Tmainform> FreshCopy(const Fixture& f, const fs::path& user) {
+    fs::remove_all(user);
+    fs::create_directories(user);
+    fs::copy(f.data.ledger().dataDir, user / "data");
+    SaveSettingDat(user / "setting.dat", BenchCategoryTable());
+    auto main = std::make_unique<Tmainform>(Folders{user, user / "data", user / "pacs"});
+    if (!main->FormCreate()) std::abort();
+    return main;
+}
+
 // Every line stored, day by day, into a fresh copy of the ledger through the main window. Arg 0: with the
 // flushes to disk (two per day); arg 1: the flushes left out, the in-process work alone.
 void BM_Import_Store(benchmark::State& state) {
@@ -122,23 +143,14 @@ void BM_Import_Store(benchmark::State& state) {
     if (state.range(0) == 1) {
         LeaveOutFlushes();
     }
-    std::vector<ReviewRow> rows = ReadAndReview(f);
-    for (ReviewRow& r : rows) {
-        r.category = Cp932ToUtf8(f.categories.Name(0));
-        r.checked = true;
-    }
+    const std::vector<ReviewRow> rows = AllChecked(f);
     const auto days = RowsByDay(rows, f.categories);
     const fs::path user = f.data.root() / "store";
     std::unique_ptr<Tmainform> main;
     for (auto _ : state) {
         state.PauseTiming();
         main.reset();
-        fs::remove_all(user);
-        fs::create_directories(user);
-        fs::copy(f.data.ledger().dataDir, user / "data");
-        SaveSettingDat(user / "setting.dat", BenchCategoryTable());
-        main = std::make_unique<Tmainform>(Folders{user, user / "data", user / "pacs"});
-        if (!main->FormCreate()) std::abort();
+        main = FreshCopy(f, user);
         state.ResumeTiming();
         std::vector<DayChange> changes;
         for (const auto& [date, dayRows] : days) {
@@ -161,23 +173,14 @@ void BM_Import_StoreByMonth(benchmark::State& state) {
     if (state.range(0) == 1) {
         LeaveOutFlushes();
     }
-    std::vector<ReviewRow> rows = ReadAndReview(f);
-    for (ReviewRow& r : rows) {
-        r.category = Cp932ToUtf8(f.categories.Name(0));
-        r.checked = true;
-    }
+    const std::vector<ReviewRow> rows = AllChecked(f);
     const auto days = RowsByDay(rows, f.categories);
     const fs::path user = f.data.root() / "store";
     std::unique_ptr<Tmainform> main;
     for (auto _ : state) {
         state.PauseTiming();
         main.reset();
-        fs::remove_all(user);
-        fs::create_directories(user);
-        fs::copy(f.data.ledger().dataDir, user / "data");
-        SaveSettingDat(user / "setting.dat", BenchCategoryTable());
-        main = std::make_unique<Tmainform>(Folders{user, user / "data", user / "pacs"});
-        if (!main->FormCreate()) std::abort();
+        main = FreshCopy(f, user);
         state.ResumeTiming();
         std::vector<DayChange> changes;
         std::vector<DayRows> others;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,17 +18,27 @@ std::vector<std::string> SplitCommaText(std::string_view line);
 void SplitCommaText(std::string_view line, std::vector<std::string>& fields);
 
 // Calls f(line) for each line of text: a line ends at CR, at LF or at CR LF; a final line without an end
-// still counts.
+// still counts. The ends are found with memchr: reading month files is much of what the program does.
 template <class F>
 void ForEachLine(std::string_view text, F&& f) {
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        f(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+    if (text.empty()) return;  // memchr must not see the null pointer an empty view may hold
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    auto next = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    const char* cr = next(p, '\r');
+    const char* lf = next(p, '\n');
+    while (p < end) {
+        if (cr < p) cr = next(p, '\r');
+        if (lf < p) lf = next(p, '\n');
+        const char* stop = std::min(cr, lf);
+        f(std::string_view(p, static_cast<size_t>(stop - p)));
+        if (stop == end) break;
+        p = stop + 1;
+        if (*stop == '\r' && p < end && *p == '\n') ++p;
     }
-    if (start < text.size()) f(text.substr(start));
 }
 
 // The lines ForEachLine gives, as strings.

@@ -109,28 +109,6 @@ LineEntry MakeEntry(std::string_view bytes, std::size_t offset, std::size_t leng
     return e;
 }
 
-// The lines ForEachLine gives, found with memchr: reading the month files is most of a first opening.
-template <class F>
-void ForEachLineFast(std::string_view text, F&& f) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    auto next = [end](const char* from, char c) {
-        const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
-        return hit ? static_cast<const char*>(hit) : end;
-    };
-    const char* cr = next(p, '\r');
-    const char* lf = next(p, '\n');
-    while (p < end) {
-        if (cr < p) cr = next(p, '\r');
-        if (lf < p) lf = next(p, '\n');
-        const char* stop = std::min(cr, lf);
-        f(std::string_view(p, static_cast<std::size_t>(stop - p)));
-        if (stop == end) break;
-        p = stop + 1;
-        if (*stop == '\r' && p < end && *p == '\n') ++p;
-    }
-}
-
 // The kept lines of one month file, each followed by CR LF, with where each line stands and its date key.
 void TakeKeptLines(const std::string& bytes, std::string& text, std::vector<LineEntry>& entries) {
     text.reserve(bytes.size() + 2);  // room enough when every line ends in CR LF, as saved files do
@@ -143,7 +121,7 @@ void TakeKeptLines(const std::string& bytes, std::string& text, std::vector<Line
         if (runStart != kNoRun) text.append(src + runStart, runEnd - runStart);
         runStart = runEnd = kNoRun;
     };
-    ForEachLineFast(bytes, [&](std::string_view line) {
+    ForEachLine(bytes, [&](std::string_view line) {
         if (line.empty() || !IsIndexLine(line)) return;
         const std::size_t at = static_cast<std::size_t>(line.data() - src), end = at + line.size();
         const bool crlf = end + 1 < bytes.size() && src[end] == '\r' && src[end + 1] == '\n';
