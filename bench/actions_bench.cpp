@@ -39,14 +39,15 @@
 #include "core/Cp932.h"
 #include "core/Dates.h"
 #include "core/Folders.h"
-#include "importing/ImportMapFile.h"
 #include "importing/ColumnMapping.h"
+#include "importing/ImportMapFile.h"
 #include "importing/StatementTable.h"
 #include "planning/FixedCost.h"
-#include "ui/AppSetup.h"
-#include "ui/Commands.h"
-#include "ui/Tfindform.h"
-#include "ui/Tmainform.h"
+#include "ui/common/AppSetup.h"
+#include "ui/main/Tmainform.h"
+#include "ui/planning/PlanningCommands.h"
+#include "ui/tools/Tfindform.h"
+#include "ui/tools/ToolCommands.h"
 
 namespace fs = std::filesystem;
 using Clk = std::chrono::steady_clock;

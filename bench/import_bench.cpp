@@ -21,9 +21,9 @@
 #include "importing/ImportRows.h"
 #include "importing/LedgerIndex.h"
 #include "importing/StatementTable.h"
-#include "ui/AppSetup.h"
-#include "ui/Timportform.h"
-#include "ui/Tmainform.h"
+#include "ui/common/AppSetup.h"
+#include "ui/importing/Timportform.h"
+#include "ui/main/Tmainform.h"
 
 namespace fs = std::filesystem;
 

@@ -18,9 +18,9 @@
 #include "planning/BudgetTable.h"
 #include "planning/FixedCost.h"
 #include "planning/FixedCostPosting.h"
-#include "ui/AppSetup.h"
-#include "ui/Tbudgetform.h"
-#include "ui/Tfixedpostform.h"
+#include "ui/common/AppSetup.h"
+#include "ui/planning/Tbudgetform.h"
+#include "ui/planning/Tfixedpostform.h"
 
 namespace fs = std::filesystem;
 

@@ -13,8 +13,8 @@
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/MonthFile.h"
-#include "ui/AppSetup.h"
-#include "ui/Tmainform.h"
+#include "ui/common/AppSetup.h"
+#include "ui/main/Tmainform.h"
 
 namespace fs = std::filesystem;
 

@@ -10,9 +10,9 @@
 #include "app/CommandLine.h"
 #include "core/Folders.h"
 #include "core/SingleInstance.h"
-#include "ui/AppSetup.h"
-#include "ui/Dialogs.h"
-#include "ui/Tmainform.h"
+#include "ui/common/AppSetup.h"
+#include "ui/common/Dialogs.h"
+#include "ui/main/Tmainform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Folders.h"
-#include "ui/Tmainform.h"
+#include "ui/main/Tmainform.h"
 
 std::unique_ptr<Tmainform> StartMainform() {
     auto form = std::make_unique<Tmainform>(ResolveFolders("/nonexistent"));

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ui/Dialogs.h"
+#include "ui/common/Dialogs.h"
 
 // Readable failure messages for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

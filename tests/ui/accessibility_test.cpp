@@ -12,17 +12,17 @@
 
 #include "MainformStart.h"
 #include "TestEnv.h"
-#include "ui/DayPageView.h"
-#include "ui/TCalendarR.h"
-#include "ui/THIMOKUForm.h"
-#include "ui/Tcalendarform.h"
-#include "ui/Tfindform.h"
-#include "ui/Tgraphform.h"
-#include "ui/Tmainform.h"
-#include "ui/Tmonthgraph.h"
-#include "ui/Tprintform.h"
-#include "ui/Tsaveform.h"
-#include "ui/Tsimeform.h"
+#include "ui/categories/THIMOKUForm.h"
+#include "ui/main/DayPageView.h"
+#include "ui/main/TCalendarR.h"
+#include "ui/main/Tcalendarform.h"
+#include "ui/main/Tmainform.h"
+#include "ui/main/Tsimeform.h"
+#include "ui/reports/Tgraphform.h"
+#include "ui/reports/Tmonthgraph.h"
+#include "ui/tools/Tfindform.h"
+#include "ui/tools/Tprintform.h"
+#include "ui/tools/Tsaveform.h"
 
 namespace {
 

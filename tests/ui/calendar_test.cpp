@@ -11,10 +11,10 @@
 #include "core/Folders.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
-#include "ui/Commands.h"
-#include "ui/TCalendarR.h"
-#include "ui/Tcalendarform.h"
-#include "ui/Tmainform.h"
+#include "ui/main/CalendarCommand.h"
+#include "ui/main/TCalendarR.h"
+#include "ui/main/Tcalendarform.h"
+#include "ui/main/Tmainform.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "categories/CategoryList.h"
 #include "categories/CategoryPictures.h"
-#include "ui/DayPageModel.h"
-#include "ui/TextCodec.h"
+#include "ui/common/TextCodec.h"
+#include "ui/main/DayPageModel.h"
 
 namespace {
 

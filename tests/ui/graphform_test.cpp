@@ -14,8 +14,8 @@
 #include "reports/ReportTestData.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
-#include "ui/Skin.h"
-#include "ui/Tgraphform.h"
+#include "ui/common/Skin.h"
+#include "ui/reports/Tgraphform.h"
 
 namespace {
 

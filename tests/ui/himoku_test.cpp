@@ -16,13 +16,13 @@
 #include "categories/IconPack.h"
 #include "categories/SettingDat.h"
 #include "core/Cp932.h"
+#include "core/Folders.h"
 #include "core/Settings.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
-#include "core/Folders.h"
-#include "ui/Commands.h"
-#include "ui/THIMOKUForm.h"
-#include "ui/Tmainform.h"
+#include "ui/categories/CategoryCommands.h"
+#include "ui/categories/THIMOKUForm.h"
+#include "ui/main/Tmainform.h"
 
 namespace fs = std::filesystem;
 

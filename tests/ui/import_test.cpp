@@ -16,11 +16,11 @@
 #include "TestEnv.h"
 #include "core/AtomicFile.h"
 #include "core/Cp932.h"
-#include "ui/Commands.h"
-#include "ui/ImportReviewModel.h"
-#include "ui/Timportform.h"
-#include "ui/Timportmapform.h"
-#include "ui/Tmainform.h"
+#include "ui/importing/ImportCommands.h"
+#include "ui/importing/ImportReviewModel.h"
+#include "ui/importing/Timportform.h"
+#include "ui/importing/Timportmapform.h"
+#include "ui/main/Tmainform.h"
 
 namespace fs = std::filesystem;
 

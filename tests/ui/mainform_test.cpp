@@ -23,13 +23,13 @@
 #include "core/Folders.h"
 #include "core/SingleInstance.h"
 #include "tools/Backup.h"
-#include "ui/DayPageModel.h"
-#include "ui/Commands.h"
-#include "ui/DayPageView.h"
-#include "ui/Tmainform.h"
-#include "ui/Tcalendarform.h"
-#include "ui/Tfindform.h"
-#include "ui/Tsimeform.h"
+#include "ui/main/DayPageModel.h"
+#include "ui/main/DayPageView.h"
+#include "ui/main/Tcalendarform.h"
+#include "ui/main/Tmainform.h"
+#include "ui/main/Tsimeform.h"
+#include "ui/tools/Tfindform.h"
+#include "ui/tools/ToolCommands.h"
 
 namespace fs = std::filesystem;
 

@@ -16,8 +16,8 @@
 #include "reports/ReportTestData.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
-#include "ui/Skin.h"
-#include "ui/Tmonthgraph.h"
+#include "ui/common/Skin.h"
+#include "ui/reports/Tmonthgraph.h"
 
 namespace {
 

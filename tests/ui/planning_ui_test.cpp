@@ -21,11 +21,10 @@
 #include "planning/BudgetBook.h"
 #include "planning/FixedCost.h"
 #include "reports/MonthSummary.h"
-#include "ui/Commands.h"
-#include "ui/Tbudgetform.h"
-#include "ui/Tfixedcostform.h"
-#include "ui/Tfixedpostform.h"
-#include "ui/Tmainform.h"
+#include "ui/main/Tmainform.h"
+#include "ui/planning/Tbudgetform.h"
+#include "ui/planning/Tfixedcostform.h"
+#include "ui/planning/Tfixedpostform.h"
 
 namespace fs = std::filesystem;
 

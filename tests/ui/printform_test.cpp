@@ -26,10 +26,10 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "tools/LedgerSheet.h"
-#include "ui/Commands.h"
-#include "ui/TextCodec.h"
-#include "ui/Tmainform.h"
-#include "ui/Tprintform.h"
+#include "ui/common/TextCodec.h"
+#include "ui/main/Tmainform.h"
+#include "ui/tools/ToolCommands.h"
+#include "ui/tools/Tprintform.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/ProgressWindow.h"
+#include "ui/common/ProgressWindow.h"
 
 namespace {
 

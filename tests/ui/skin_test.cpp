@@ -7,10 +7,10 @@
 
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
-#include "ui/DayPageModel.h"
-#include "ui/DayPageView.h"
-#include "ui/Skin.h"
-#include "ui/Tmainform.h"
+#include "ui/common/Skin.h"
+#include "ui/main/DayPageModel.h"
+#include "ui/main/DayPageView.h"
+#include "ui/main/Tmainform.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "core/AccountingPeriod.h"
 #include "core/AtomicFile.h"
 #include "core/Folders.h"
-#include "ui/Commands.h"
-#include "ui/ProgressWindow.h"
-#include "ui/Tfindform.h"
-#include "ui/Tmainform.h"
-#include "ui/Tsaveform.h"
+#include "ui/common/ProgressWindow.h"
+#include "ui/main/Tmainform.h"
+#include "ui/tools/Tfindform.h"
+#include "ui/tools/ToolCommands.h"
+#include "ui/tools/Tsaveform.h"
 
 namespace fs = std::filesystem;
 

@@ -16,9 +16,9 @@
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
 #include "core/FaultInjection.h"
-#include "ui/DayPageModel.h"
-#include "ui/DayPageView.h"
-#include "ui/Tmainform.h"
+#include "ui/main/DayPageModel.h"
+#include "ui/main/DayPageView.h"
+#include "ui/main/Tmainform.h"
 
 namespace fs = std::filesystem;
 

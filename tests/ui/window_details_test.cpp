@@ -27,14 +27,14 @@
 #include "TestEnv.h"
 #include "categories/SettingDat.h"
 #include "core/Folders.h"
-#include "ui/Commands.h"
-#include "ui/DayPageModel.h"
-#include "ui/DayPageView.h"
-#include "ui/FolderChooser.h"
-#include "ui/PrinterSetupDialog.h"
-#include "ui/THIMOKUForm.h"
-#include "ui/Tgraphform.h"
-#include "ui/Tmainform.h"
+#include "ui/categories/THIMOKUForm.h"
+#include "ui/common/FolderChooser.h"
+#include "ui/common/PrinterSetupDialog.h"
+#include "ui/main/DayPageModel.h"
+#include "ui/main/DayPageView.h"
+#include "ui/main/Tmainform.h"
+#include "ui/reports/Tgraphform.h"
+#include "ui/tools/ToolCommands.h"
 
 namespace fs = std::filesystem;
 

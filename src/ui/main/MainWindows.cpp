@@ -1,0 +1,57 @@
+#include "ui/main/Tmainform.h"
+
+#include "ui/categories/THIMOKUForm.h"
+#include "ui/main/Tcalendarform.h"
+#include "ui/main/Tsimeform.h"
+#include "ui/reports/Tgraphform.h"
+#include "ui/reports/Tmonthgraph.h"
+#include "ui/tools/Tfindform.h"
+#include "ui/tools/Tprintform.h"
+#include "ui/tools/Tsaveform.h"
+
+// ---- the windows the main window owns ----
+
+Tcalendarform* Tmainform::calendarWindow() {
+    // It keeps its grid between openings.
+    if (!calendarWindow_) calendarWindow_ = new Tcalendarform(this);
+    return calendarWindow_;
+}
+
+THIMOKUForm* Tmainform::categoryEditor() {
+    // Its table is reloaded from the file at every opening.
+    if (!categoryEditor_) categoryEditor_ = new THIMOKUForm(this);
+    return categoryEditor_;
+}
+
+Tgraphform* Tmainform::summaryWindow() {
+    if (!summaryWindow_) summaryWindow_ = new Tgraphform(this);
+    return summaryWindow_;
+}
+
+Tmonthgraph* Tmainform::monthGraphWindow() {
+    if (!monthGraphWindow_) monthGraphWindow_ = new Tmonthgraph(this);
+    return monthGraphWindow_;
+}
+
+Tfindform* Tmainform::searchWindow() {
+    if (!searchWindow_) searchWindow_ = new Tfindform(*this);
+    return searchWindow_;
+}
+
+Tsaveform* Tmainform::exportOptions() {
+    if (!exportOptions_) exportOptions_ = new Tsaveform(this);
+    return exportOptions_;
+}
+
+Tprintform* Tmainform::printWindow() {
+    // Each opening starts again at page 1.
+    if (!printWindow_) printWindow_ = new Tprintform(this);
+    return printWindow_;
+}
+
+Tsimeform* Tmainform::closingDayDialog() {
+    if (!closingDayDialog_) closingDayDialog_ = new Tsimeform(this);
+    return closingDayDialog_;
+}
+
+std::optional<Date> RunCalendar(Tmainform& main) { return main.calendarWindow()->Execute(main.shownDate()); }

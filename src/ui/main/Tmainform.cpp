@@ -1,0 +1,765 @@
+#include "ui/main/Tmainform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUndoStack>
+
+#include <algorithm>
+
+#include "core/AtomicFile.h"
+#include "core/Clock.h"
+#include "core/MonthFile.h"
+#include "core/StaleTempFiles.h"
+#include "ui/categories/CategoryCommands.h"
+#include "ui/common/Dialogs.h"
+#include "ui/common/GlyphButton.h"
+#include "ui/common/Skin.h"
+#include "ui/common/SkinnedDialog.h"
+#include "ui/common/TextCodec.h"
+#include "ui/common/UiText.h"
+#include "ui/importing/ImportCommands.h"
+#include "ui/main/CalendarCommand.h"
+#include "ui/main/DayPageModel.h"
+#include "ui/main/DayPageView.h"
+#include "ui/main/DayStepCommand.h"
+#include "ui/main/Tsimeform.h"
+#include "ui/planning/PlanningCommands.h"
+#include "ui/reports/ReportCommands.h"
+#include "ui/tools/ToolCommands.h"
+
+namespace {
+
+// The total labels keep their right edge; a figure too wide for them grows them to the left, up to the
+// buttons or the date, so a very large total is shown whole.
+constexpr int kTotalLabelRight = 753, kTotalLabelWidth = 225;
+constexpr int kMonthLabelLeftmost = 376, kDayLabelLeftmost = 244;
+
+void FitTotalLabel(QLabel* label, int leftmost) {
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    const int width = std::clamp(needed, kTotalLabelWidth, kTotalLabelRight - leftmost);
+    label->setGeometry(kTotalLabelRight - width, label->y(), width, label->height());
+}
+
+// The name of a committed cell edit as undo and redo show it.
+QString EditStepLabel(int col) {
+    static const char* const kLabels[4] = {"費目の変更", "摘要の変更", "金額の変更", "メモの変更"};
+    return QString::fromUtf8(kLabels[col]);
+}
+
+// A label's text colour through its palette: a style sheet would bring the style sheet machinery into the
+// start-up for three colours. Labels paint no background of their own, so the skin shows through.
+void SetTextColour(QLabel* label, QColor colour) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+}
+
+}  // namespace
+
+Tmainform::Tmainform(Folders folders, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), folders_(std::move(folders)) {}
+
+Tmainform::~Tmainform() {
+    // The stack, cleared as it goes, must not reach the menu items already gone.
+    if (undoStack_) undoStack_->disconnect(this);
+}
+
+DayPage& Tmainform::page() { return model_->page(); }
+bool Tmainform::expenseOnly() const { return expenseOnlyAction_ && expenseOnlyAction_->isChecked(); }
+
+bool Tmainform::TellFileError(const MaybeError& err) {
+    if (!err) return true;
+    AppDialogs().FileFailure(this, *err);
+    return false;
+}
+
+bool Tmainform::FormCreate() {
+    if (auto e = EnsureFolder(folders_.user)) {
+        TellFileError(e);
+        return false;
+    }
+    // Before anything reads the data (setting.dat too may be aside while a restore is cut short).
+    if (!FinishRestoreAtStart(*this)) return false;
+    setFixedSize(800, 600);
+    setWindowTitle(QStringLiteral("ミモザ出納帳"));
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(400, 300));
+
+    // The whole folder layout is made before setting.dat is looked for, so a first start shows the user
+    // where everything lives, the list's place included.
+    for (const auto& dir : {folders_.pacs, folders_.data}) {
+        if (auto e = EnsureFolder(dir)) {
+            TellFileError(e);
+            return false;
+        }
+    }
+    if (!std::filesystem::exists(folders_.user / "setting.dat")) {
+        AppDialogs().Tell(this, Dialogs::kNotice, QStringLiteral("setting.dat がありません"));
+        return false;
+    }
+    pictures_.CutBuiltins(Artwork::Get().icons);
+
+    ini_ = IniFile(folders_.user / "ini.ini");
+    TellFileError(ini_.Load());
+    settings_ = ReadSettings(ini_);
+    pictures_.LoadSlots(settings_, folders_.pacs, folders_.user);
+
+    // A save cut short by a crash or a kill leaves its temporary file behind; we are the only writer.
+    RemoveStaleTempFiles(folders_.data);
+    RemoveStaleTempFiles(folders_.user);
+    shownDate_ = Clock::Today();
+
+    BuildControls();
+    BuildMenus();
+    ShowDateLabel();
+    SetTextColour(labelsub_, QColor(75, 105, 159));
+
+    ReloadCategories();
+    LoadPage();
+    ShowDayTotal();
+    ShowMonthTotal();
+    qApp->installEventFilter(this);
+    return true;
+}
+
+void Tmainform::BuildControls() {
+    auto* icon = new QLabel(this);
+    icon->setGeometry(9, 9, 16, 16);
+    QImage wi = Artwork::Load("window_icon.png");
+    if (!wi.isNull()) icon->setPixmap(QPixmap::fromImage(wi));
+
+    auto* title = new QLabel(this);  // Label1: the drag handle; its text stays empty
+    title->setObjectName(QStringLiteral("Label1"));
+    title->setAccessibleName(QStringLiteral("ミモザ出納帳 2"));
+    title->setGeometry(28, 0, 653, 33);
+    InstallWindowDrag(title);
+
+    struct ButtonDef {
+        const char* name;
+        const char* pic;
+        const char* text;
+        QRect geo;
+        void (Tmainform::*slot)();
+    };
+    const ButtonDef buttons[] = {
+        {"SpeedButton3", "btn_menu.png", "メニュー", {656, 8, 71, 17}, nullptr},
+        {"SpeedButton5", "btn_min.png", "最小化", {739, 8, 16, 16}, nullptr},
+        {"SpeedButton6", "btn_close.png", "閉じる", {768, 8, 16, 16}, nullptr},
+        {"SpeedButton1", "btn_prev.png", "前日", {32, 44, 42, 58}, &Tmainform::SpeedButton1Click},
+        {"SpeedButton2", "btn_next.png", "翌日", {80, 44, 42, 58}, &Tmainform::SpeedButton2Click},
+        {"SpeedButton9", "btn_today.png", "今日", {128, 44, 42, 58}, &Tmainform::SpeedButton9Click},
+        {"SpeedButton4", "btn_calendar.png", "カレンダー", {192, 44, 58, 58}, &Tmainform::SpeedButton4Click},
+        {"SpeedButton7", "btn_category.png", "費目設定", {256, 44, 58, 58}, &Tmainform::SpeedButton7Click},
+        {"SpeedButton8", "btn_summary.png", "集計", {312, 44, 58, 58}, &Tmainform::SpeedButton8Click},
+    };
+    for (const ButtonDef& s : buttons) {
+        auto* b = new GlyphButton(s.pic, QString::fromUtf8(s.text), this);
+        b->setObjectName(QLatin1String(s.name));
+        b->setGeometry(s.geo);
+        if (s.slot) connect(b, &QAbstractButton::clicked, this, s.slot);
+    }
+    // The summary button's hint names its short cut; a screen reader still reads its caption.
+    auto* summaryButton = findChild<QAbstractButton*>(QStringLiteral("SpeedButton8"));
+    summaryButton->setToolTip(QStringLiteral("グラフ (Ctl+G)"));
+    summaryButton->setAccessibleName(QStringLiteral("集計"));
+    summaryButton->setAccessibleDescription(summaryButton->toolTip());
+    auto* menuButton = findChild<QAbstractButton*>(QStringLiteral("SpeedButton3"));
+    menuButton->installEventFilter(this);  // opens the menu where the button is released
+    connect(findChild<QAbstractButton*>(QStringLiteral("SpeedButton5")), &QAbstractButton::clicked, this,
+            [this] { showMinimized(); });
+    connect(findChild<QAbstractButton*>(QStringLiteral("SpeedButton6")), &QAbstractButton::clicked, this,
+            [this] { close(); });
+
+    labelsub_ = new QLabel(this);
+    labelsub_->setObjectName(QStringLiteral("labelsub"));
+    labelsub_->setGeometry(528, 64, 225, 17);
+    labelsub_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labelsub_->setFont(PGothic(14, true));
+    labeldate_ = new QLabel(this);
+    labeldate_->setObjectName(QStringLiteral("labeldate"));
+    labeldate_->setGeometry(86, 122, 153, 17);
+    labeldate_->setFont(PGothic(15, true));
+    SetTextColour(labeldate_, QColor(40, 48, 64));
+    Labelday_ = new QLabel(this);
+    Labelday_->setObjectName(QStringLiteral("Labelday"));
+    Labelday_->setGeometry(528, 123, 225, 17);
+    Labelday_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Labelday_->setFont(PGothic(14, true));
+    SetTextColour(Labelday_, QColor(40, 48, 64));
+
+    model_ = new DayPageModel(categories_, pictures_, this);
+    // Connected before the grid makes its own connection: the user hears why before the editor reopens.
+    connect(model_, &DayPageModel::editRefused, this, [this](int, int, DayPageModel::Refusal why) {
+        if (why == DayPageModel::Refusal::Unencodable) AppDialogs().Error(this, UnencodableTextMessage());
+    });
+    connect(model_, &DayPageModel::cellEdited, this, [this](int, int col, const DayPage& before) {
+        RecordPageChange(EditStepLabel(col), before);
+        ShowDayTotal();
+        maingrid_->viewport()->update();
+    });
+    maingrid_ = new DayPageView(model_, PGothic(14), this);
+    maingrid_->setObjectName(QStringLiteral("maingrid"));
+    maingrid_->setAccessibleName(QStringLiteral("明細"));
+    maingrid_->setGeometry(31, 166, 731, 401);
+    maingrid_->installEventFilter(this);
+    connect(maingrid_, &DayPageView::pageContextMenu, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("行削除"), this, &Tmainform::PageDeleteRowClick);
+        menu.addAction(QStringLiteral("新規行"), this, &Tmainform::NewRowClick);
+        menu.exec(at);
+    });
+    connect(maingrid_, &DayPageView::rowAdded, this, [this](int row) {
+        DayPage before = model_->page();
+        before.RemoveRow(row);
+        RecordPageChange(QStringLiteral("行の追加"), std::move(before));
+    });
+}
+
+void Tmainform::BuildMenus() {
+    auto add = [this](const QString& text, const QKeySequence& key, void (Tmainform::*slot)(), bool shown) {
+        auto* a = new QAction(text, this);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);  // the window's actions carry the short cuts, shown in the menu or not
+        if (shown) menuItems_.push_back(a);
+        return a;
+    };
+    add(QStringLiteral("今日へ...（入力完了）"), QKeySequence(Qt::CTRL | Qt::Key_T),
+        &Tmainform::SpeedButton9Click, true);
+    menuItems_.push_back(nullptr);
+    add(QStringLiteral("行削除"), QKeySequence(Qt::CTRL | Qt::Key_D), &Tmainform::DeleteRowClick, true);
+    add(QStringLiteral("新規行"), QKeySequence(Qt::CTRL | Qt::Key_N), &Tmainform::NewRowClick, true);
+    menuItems_.push_back(nullptr);
+    add(QStringLiteral("CSV書き出し"), {}, &Tmainform::CsvExportClick, true);
+    menuItems_.push_back(nullptr);
+    add(QStringLiteral("締め日変更"), {}, &Tmainform::N9Click, true);
+    menuItems_.push_back(nullptr);
+    // Ctrl+D is shown beside the calculator but belongs to the delete command above.
+    add(QStringLiteral("電卓\tCtrl+D"), {}, &Tmainform::CalculatorClick, true);
+    add(QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), &Tmainform::CopyClick, true);
+    add(QStringLiteral("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V), &Tmainform::PasteClick, true);
+    add(QStringLiteral("検索"), QKeySequence(Qt::CTRL | Qt::Key_F), &Tmainform::SearchClick, true);
+    add(QStringLiteral("カレンダー"), QKeySequence(Qt::CTRL | Qt::Key_K), &Tmainform::SpeedButton4Click,
+        false);
+    add(QStringLiteral("グラフ"), QKeySequence(Qt::CTRL | Qt::Key_G), &Tmainform::SpeedButton8Click, false);
+    add(QStringLiteral("費目設定"), QKeySequence(Qt::CTRL | Qt::Key_H), &Tmainform::SpeedButton7Click, false);
+    expenseOnlyAction_ =
+        add(QStringLiteral("合計を総支出のみ表示"), QKeySequence(Qt::Key_F8), &Tmainform::N13Click, true);
+    expenseOnlyAction_->setCheckable(true);
+    add(QStringLiteral("月別グラフ"), QKeySequence(Qt::CTRL | Qt::Key_M), &Tmainform::MonthGraphClick, true);
+    add(QStringLiteral("家計簿印刷"), {}, &Tmainform::PrintClick, true);
+    menuItems_.push_back(nullptr);
+    add(QStringLiteral("バックアップ作成"), {}, &Tmainform::BackupClick, true);
+    add(QStringLiteral("バックアップ読み込み"), {}, &Tmainform::RestoreClick, true);
+    menuItems_.push_back(nullptr);
+    undoAction_ =
+        add(QStringLiteral("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z), &Tmainform::UndoClick, true);
+    redoAction_ =
+        add(QStringLiteral("やり直し"), QKeySequence(Qt::CTRL | Qt::Key_Y), &Tmainform::RedoClick, true);
+    redoAction_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // Steps last for the run: no limit, nothing kept at exit.
+    undoStack_ = new QUndoStack(this);
+    connect(undoStack_, &QUndoStack::indexChanged, this, &Tmainform::ShowUndoState);
+    ShowUndoState();
+    menuItems_.push_back(nullptr);
+    add(QStringLiteral("予算"), QKeySequence(Qt::CTRL | Qt::Key_B), &Tmainform::BudgetClick, true);
+    add(QStringLiteral("固定費"), QKeySequence(Qt::CTRL | Qt::Key_R), &Tmainform::FixedCostClick, true);
+    add(QStringLiteral("明細の取り込み"), QKeySequence(Qt::CTRL | Qt::Key_I), &Tmainform::ImportClick, true);
+}
+
+QMenu* Tmainform::mainMenu() {
+    if (!mainMenu_) {
+        mainMenu_ = new QMenu(this);
+        for (QAction* a : menuItems_) {
+            if (a)
+                mainMenu_->addAction(a);
+            else
+                mainMenu_->addSeparator();
+        }
+    }
+    return mainMenu_;
+}
+
+void Tmainform::paintEvent(QPaintEvent*) {
+    // Painted from the artwork pieces each time (within the changed area) rather than kept as an 800 × 600
+    // picture beside the window's own buffer.
+    QPainter p(this);
+    PaintMainSkin(p, size());
+}
+
+// ---- the page and the files ----
+
+bool Tmainform::SavePage() {
+    CommitEdit();
+    return TellFileError(SaveDayPage(folders_.data, shownDate_, model_->page()));
+}
+
+bool Tmainform::LoadPage() { return LoadDay(shownDate_); }
+
+bool Tmainform::LoadDay(Date date) {
+    DayPage fresh;
+    // The date changes only with the page: a failed load leaves both on the day shown, so no later save
+    // can store one day's rows under another date.
+    if (!TellFileError(LoadDayPage(folders_.data, date, fresh))) return false;
+    shownDate_ = date;
+    model_->Reset(std::move(fresh));
+    model_->ShowCategoryPictures();
+    return true;
+}
+
+bool Tmainform::SaveAndReloadPage() {
+    if (!SavePage()) return false;
+    const bool ok = LoadPage();
+    ShowDayTotal();
+    ShowMonthTotal();
+    return ok;
+}
+
+MaybeError Tmainform::PostRows(Date date, const std::vector<DayPage::Row>& rows, DayChange* change) {
+    if (date != shownDate_) return AppendRowsToStoredDay(folders_.data, date, rows, change);
+    CommitEdit();
+    DayPage before = model_->page();
+    DayPage after = WithRowsAppended(before, rows);
+    if (auto err = SaveDayPage(folders_.data, date, after)) return err;
+    model_->Reset(after);
+    model_->ShowCategoryPictures();
+    ShowDayTotal();
+    ShowMonthTotal();
+    if (change) *change = DayChange{date, std::move(before), std::move(after)};
+    return std::nullopt;
+}
+
+void Tmainform::RecordDayChanges(const QString& label, std::vector<DayChange> changes) {
+    changes = MergeDayChanges(std::move(changes));
+    if (changes.empty()) return;
+    undoStack_->push(new DayStepCommand(label, std::move(changes)));
+}
+
+void Tmainform::RecordPageChange(const QString& label, DayPage before) {
+    RecordDayChanges(label, {DayChange{shownDate_, std::move(before), model_->page()}});
+}
+
+// ---- undo and redo ----
+
+void Tmainform::UndoClick() { RunStep(StepDirection::Back); }
+void Tmainform::RedoClick() { RunStep(StepDirection::Forward); }
+
+void Tmainform::RunStep(StepDirection direction) {
+    const bool back = direction == StepDirection::Back;
+    CommitEdit();  // an edit in progress becomes a step of its own first
+    const int at = back ? undoStack_->index() - 1 : undoStack_->index();
+    if (at < 0 || at >= undoStack_->count()) return;
+    // A copy: nothing that runs meanwhile may take the step away from under the work.
+    const std::vector<DayChange> changes =
+        static_cast<const DayStepCommand*>(undoStack_->command(at))->changes();
+    if (!ApplyStep(changes, direction)) return;
+    // Only a step that was applied moves: a refused or failed one can be tried again.
+    if (back)
+        undoStack_->undo();
+    else
+        undoStack_->redo();
+}
+
+bool Tmainform::ApplyStep(const std::vector<DayChange>& changes, StepDirection direction) {
+    const bool back = direction == StepDirection::Back;
+    const Date day = StepLandingDay(changes, shownDate_);
+    if (day != shownDate_) {
+        ShowPage(day);                        // the ordinary day move, which saves the shown page first
+        if (shownDate_ != day) return false;  // the move failed and the user has been told
+    }
+    const StepApplyResult r = ApplyDayChanges(folders_.data, changes, direction, shownDate_, model_->page());
+    if (r.changedElsewhere) {
+        AppDialogs().Warn(
+            this,
+            FromUtf8(DateLabelText(*r.changedElsewhere)) +
+                QStringLiteral(" の記入がこの変更のあとでほかのプログラムによって書き換えられているため、") +
+                (back ? QStringLiteral("元に戻せません。") : QStringLiteral("やり直せません。")));
+        return false;
+    }
+    if (r.error) {
+        QString text = FileErrorText(*r.error);
+        if (r.restoreError)
+            text += QStringLiteral("\n\n書き換えたファイルを元に戻せませんでした。") +
+                    FileErrorLines({*r.restoreError});
+        AppDialogs().Error(this, text);
+        return false;
+    }
+    const auto shown = std::find_if(changes.begin(), changes.end(),
+                                    [&](const DayChange& c) { return c.date == shownDate_; });
+    const DayPage& page = back ? shown->before : shown->after;
+    // From the step's own page: the page just loaded lacks the rows that were never stored.
+    const auto [row, col] = FirstChangedCell(back ? shown->after : shown->before, page);
+    model_->Reset(page);
+    model_->ShowCategoryPictures();
+    ShowDayTotal();
+    ShowMonthTotal();
+    ShowDateLabel();
+    maingrid_->setCurrentIndex(model_->index(row, col));  // where the change is
+    return true;
+}
+
+void Tmainform::ShowUndoState() {
+    const bool canUndo = undoStack_->canUndo(), canRedo = undoStack_->canRedo();
+    undoAction_->setEnabled(canUndo);
+    redoAction_->setEnabled(canRedo);
+    undoAction_->setText(canUndo ? QStringLiteral("元に戻す: ") + undoStack_->undoText()
+                                 : QStringLiteral("元に戻す"));
+    redoAction_->setText(canRedo ? QStringLiteral("やり直し: ") + undoStack_->redoText()
+                                 : QStringLiteral("やり直し"));
+}
+
+void Tmainform::ShowPage(Date newDate) {
+    // A page that could not be saved stays on screen, so nothing typed is lost.
+    if (!SavePage()) return;
+    LoadDay(newDate);
+    ShowDayTotal();
+    ShowMonthTotal();
+    ShowDateLabel();
+}
+
+void Tmainform::ShowDayTotal() {
+    Labelday_->setText(
+        FromUtf8(DayTotalText(PageTotal(model_->page(), categories_, expenseOnly()), expenseOnly())));
+    FitTotalLabel(Labelday_, kDayLabelLeftmost);
+}
+
+void Tmainform::ShowMonthTotal() {
+    const AccountingPeriod p = PeriodOf(shownDate_, settings_.closingDay, settings_.sime15before);
+    TotalResult t = PeriodTotal(folders_.data, p.firstDay, p.lastDay, categories_, expenseOnly());
+    if (t.error) {
+        TellFileError(t.error);
+        labelsub_->setText(QString());
+        return;
+    }
+    labelsub_->setText(FromUtf8(MonthTotalText(t, expenseOnly())));
+    FitTotalLabel(labelsub_, kMonthLabelLeftmost);
+}
+
+void Tmainform::ShowDateLabel() { labeldate_->setText(FromUtf8(DateLabelText(shownDate_))); }
+
+void Tmainform::ReloadCategories() {
+    const auto path = folders_.user / "setting.dat";
+    SettingDatResult r = LoadSettingDat(path);
+    if (r.status != SettingDatStatus::Ok) {
+        AppDialogs().Error(this, FromUtf8(SettingDatMessage(r)));
+        return;
+    }
+    categories_.LoadFrom(r.table);
+    if (model_) {
+        model_->ShowCategoryPictures();
+        model_->RefreshAll();
+    }
+}
+
+void Tmainform::ShowCategoryPictures() { model_->ShowCategoryPictures(); }
+
+void Tmainform::CommitEdit() {
+    if (maingrid_) maingrid_->CommitEdit();
+}
+
+// ---- day moves ----
+
+void Tmainform::SpeedButton1Click() {
+    CommitEdit();
+    ShowPage(AddDays(shownDate_, -1));
+}
+
+void Tmainform::SpeedButton2Click() {
+    CommitEdit();
+    ShowPage(AddDays(shownDate_, 1));
+}
+
+void Tmainform::SpeedButton9Click() {
+    CommitEdit();
+    ShowPage(Clock::Today());
+}
+
+void Tmainform::SpeedButton4Click() {
+    if (!SavePage()) return;
+    const std::optional<Date> chosen = RunCalendar(*this);
+    LoadDay(chosen.value_or(shownDate_));
+    ShowDayTotal();
+    ShowMonthTotal();
+    ShowDateLabel();
+    Refocus();
+}
+
+void Tmainform::SpeedButton7Click() {
+    CommitEdit();
+    // A file the editor could not read has been reported once already and holds nothing new.
+    if (RunCategoryEditor(*this)) ReloadCategories();
+    Refocus();
+}
+
+void Tmainform::SpeedButton8Click() {
+    if (!SaveAndReloadPage()) return;
+    RunMonthSummary(*this);
+    Refocus();
+}
+
+void Tmainform::BudgetClick() {
+    if (!SaveAndReloadPage()) return;
+    RunBudget(*this);
+    Refocus();
+}
+
+void Tmainform::FixedCostClick() {
+    if (!SavePage()) return;
+    RunFixedCosts(*this);
+    Refocus();
+}
+
+void Tmainform::FixedCostCheck() {
+    RunFixedCostCheck(*this);
+    Refocus();
+}
+
+void Tmainform::N9Click() {
+    const Tsimeform::Choice choice =
+        closingDayDialog()->Execute({settings_.closingDay, settings_.sime15before});
+    settings_.closingDay = choice.closingDay;
+    settings_.sime15before = choice.sime15before;
+    if (!SaveAndReloadPage()) {
+        // The page stays unsaved, but the month label follows the new closing day all the same.
+        ShowDayTotal();
+        ShowMonthTotal();
+    }
+    ShowDateLabel();
+    Refocus();
+}
+
+void Tmainform::N13Click() {
+    ShowDayTotal();
+    ShowMonthTotal();
+    ShowDateLabel();
+}
+
+// ---- rows, clipboard ----
+
+void Tmainform::NewRowClick() {
+    CommitEdit();
+    DayPage before = model_->page();
+    model_->AppendRow();
+    RecordPageChange(QStringLiteral("行の追加"), std::move(before));
+    // Only the new cell is selected, also while Ctrl of Ctrl+N is still held.
+    maingrid_->selectionModel()->setCurrentIndex(model_->index(model_->rowCount() - 1, 0),
+                                                 QItemSelectionModel::ClearAndSelect);
+    maingrid_->setFocus();
+}
+
+void Tmainform::DeleteRowFound(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    const bool onlyRow = model_->rowCount() == 1;
+    if (onlyRow) {
+        const auto& cells = model_->page().RowAt(0);
+        bool empty = true;
+        for (const auto& c : cells) empty = empty && c.empty();
+        if (empty) {
+            model_->ClearRow(0);
+            return;
+        }
+    }
+    if (!AppDialogs().Confirm(this, QStringLiteral("行を削除します。よろしいですか？"))) return;
+    if (maingrid_->IsEditing()) {
+        // The row goes away; what was being typed in it goes with it.
+        QWidget* ed = maingrid_->pageDelegate()->currentEditor();
+        maingrid_->closePersistentEditor(maingrid_->currentIndex());
+        if (ed) ed->hide();
+        maingrid_->setFocus();
+    }
+    DayPage before = model_->page();
+    if (onlyRow)
+        model_->ClearRow(0);
+    else
+        model_->RemoveRowAt(row);
+    RecordPageChange(QStringLiteral("行の削除"), std::move(before));
+}
+
+void Tmainform::DeleteRowClick() { DeleteRowFound(maingrid_->LowestSelectedRowOutsideCategory()); }
+
+void Tmainform::PageDeleteRowClick() {
+    const QModelIndex at = maingrid_->indexAt(maingrid_->lastPointerDown());
+    if (!at.isValid()) return;
+    DeleteRowFound(at.row());
+}
+
+void Tmainform::CopyClick() {
+    const QModelIndex t = maingrid_->TargetCell();
+    if (!t.isValid()) return;
+    QGuiApplication::clipboard()->setText(FromCp932(model_->page().Cell(t.row(), t.column())));
+}
+
+void Tmainform::PasteClick() {
+    const QModelIndex t = maingrid_->TargetCell();
+    if (!t.isValid() || t.column() < DayPage::kAmount) return;
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasText()) return;
+    auto bytes = ToCp932(WithoutLineBreaks(mime->text()));
+    if (!bytes) {
+        AppDialogs().Error(this, UnencodableTextMessage());
+        return;
+    }
+    DayPage before = model_->page();
+    model_->SetCellText(t.row(), t.column(), *bytes);
+    // An editor open on the cell shows the pasted text, so ending the edit keeps it.
+    if (auto* line = qobject_cast<QLineEdit*>(maingrid_->pageDelegate()->currentEditor());
+        line && maingrid_->IsEditing() && maingrid_->currentIndex() == t)
+        line->setText(FromCp932(*bytes));
+    RecordPageChange(QStringLiteral("貼り付け"), std::move(before));
+}
+
+// ---- other commands ----
+
+void Tmainform::MonthGraphClick() {
+    RunMonthGraph(*this);
+    Refocus();
+}
+
+void Tmainform::CsvExportClick() {
+    if (!SaveAndReloadPage()) return;
+    RunCsvExport(*this);
+    Refocus();
+}
+
+void Tmainform::PrintClick() {
+    if (!SaveAndReloadPage()) return;
+    RunPrintLedger(*this);
+    Refocus();
+}
+
+void Tmainform::SearchClick() { RunSearch(*this); }
+
+void Tmainform::BackupClick() {
+    if (!SaveAndReloadPage()) return;
+    RunBackup(*this);
+    Refocus();
+}
+
+void Tmainform::RestoreClick() { RunRestore(*this); }
+
+void Tmainform::CalculatorClick() {
+    static const char* const kCalculators[] = {"gnome-calculator", "kcalc",         "galculator",
+                                               "mate-calc",        "qalculate-gtk", "xcalc"};
+    for (const char* c : kCalculators) {
+        const QString exe = QStandardPaths::findExecutable(QLatin1String(c));
+        if (!exe.isEmpty() && QProcess::startDetached(exe, {})) return;
+    }
+    AppDialogs().Warn(
+        this,
+        QStringLiteral("電卓が見つかりません。gnome-calculator などの電卓をインストールしてください。"));
+}
+
+void Tmainform::ImportClick() {
+    CommitEdit();
+    RunStatementImport(*this);
+}
+
+void Tmainform::Refocus() {
+    // Without a window manager nobody hands the focus back after a modal window; do it ourselves.
+    if (!ending_ && isVisible()) {
+        activateWindow();
+        raise();
+    }
+}
+
+void Tmainform::EndWithoutClosing() {
+    ending_ = true;
+    closed_ = true;
+    close();
+    QCoreApplication::exit(0);
+}
+
+// ---- events ----
+
+void Tmainform::closeEvent(QCloseEvent* e) {
+    if (!closed_) {
+        if (!FormClose()) {
+            e->ignore();
+            return;
+        }
+        closed_ = true;
+    }
+    e->accept();
+    qApp->quit();
+}
+
+bool Tmainform::FormClose() {
+    CommitEdit();
+    if (auto err = SaveDayPage(folders_.data, shownDate_, model_->page())) {
+        // Closing would throw away the page's edits: let the user choose.
+        const auto answer = AppDialogs().Message(
+            this, Dialogs::kError,
+            FileErrorText(*err) +
+                QStringLiteral("\n\nこのまま終了すると、この日の変更は失われます。終了しますか？"),
+            QMessageBox::Yes | QMessageBox::No, Dialogs::Icon::Error);
+        if (answer != QMessageBox::Yes) return false;
+    }
+    TellFileError(WriteSettingsAtClose(ini_, settings_));
+    return true;
+}
+
+void Tmainform::keyReleaseEvent(QKeyEvent* e) { QWidget::keyReleaseEvent(e); }
+
+void Tmainform::contextMenuEvent(QContextMenuEvent* e) { mainMenu()->exec(e->globalPos()); }
+
+bool Tmainform::eventFilter(QObject* o, QEvent* e) {
+    auto* w = qobject_cast<QWidget*>(o);
+    const bool mine = w && w->window() == this;
+    if (mine && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
+                 e->type() == QEvent::ShortcutOverride)) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const int key = ke->key();
+        const bool move = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home;
+        // Day moves act on key release wherever the focus is, also while a cell is being edited.
+        // The keypad's keys (NumLock off) carry the keypad modifier and move the day the same way.
+        if (move && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (e->type() == QEvent::ShortcutOverride) return false;
+            if (e->type() == QEvent::KeyRelease && !ke->isAutoRepeat()) {
+                if (key == Qt::Key_PageUp)
+                    SpeedButton1Click();
+                else if (key == Qt::Key_PageDown)
+                    SpeedButton2Click();
+                else
+                    SpeedButton9Click();
+            }
+            return true;
+        }
+        if (e->type() == QEvent::ShortcutOverride && (key == Qt::Key_C || key == Qt::Key_V) &&
+            ke->modifiers() == Qt::ControlModifier && maingrid_->isAncestorOf(w)) {
+            return true;  // left unaccepted, so コピー and 貼り付け act on the target cell, not the editor
+        }
+        if (key == Qt::Key_Delete && e->type() == QEvent::KeyRelease && !ke->isAutoRepeat() &&
+            (w == maingrid_ || maingrid_->isAncestorOf(w))) {
+            DeleteRowClick();
+            return true;
+        }
+    }
+    if (o->objectName() == QLatin1String("SpeedButton3") && e->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton) {
+            static_cast<QAbstractButton*>(o)->setDown(false);
+            mainMenu()->exec(me->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
