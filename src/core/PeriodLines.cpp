@@ -27,15 +27,21 @@ bool IsDatedInPeriod(std::string_view dateField, const AccountingPeriod& period)
 
 MaybeError ForEachPeriodLine(const fs::path& dataDir, const AccountingPeriod& period, PeriodDates dates,
                              const PeriodLineFn& f) {
-    std::vector<std::string> texts;
+    MonthFileTexts texts;
+    return ForEachPeriodLine(texts, dataDir, period, dates, f);
+}
+
+MaybeError ForEachPeriodLine(MonthFileTexts& texts, const fs::path& dataDir, const AccountingPeriod& period,
+                             PeriodDates dates, const PeriodLineFn& f) {
+    std::vector<const std::string*> read;
     for (const fs::path& file : PeriodFiles(dataDir, period)) {
-        ReadResult r = ReadWholeFile(file);
+        const ReadResult& r = texts.Read(file);
         if (r.status == ReadStatus::Failed) return r.error;
-        if (r.status == ReadStatus::Ok) texts.push_back(std::move(r.bytes));
+        if (r.status == ReadStatus::Ok) read.push_back(&r.bytes);
     }
     std::vector<std::string> fields;
-    for (const std::string& text : texts) {
-        ForEachLine(text, [&](std::string_view line) {
+    for (const std::string* text : read) {
+        ForEachLine(*text, [&](std::string_view line) {
             SplitCommaText(line, fields);
             if (fields.empty()) return;
             if (dates == PeriodDates::InPeriod && !IsDatedInPeriod(fields[0], period)) return;
