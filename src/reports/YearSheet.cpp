@@ -48,8 +48,8 @@ struct MonthFigures {
     bool anyEntry = false;
 };
 
-MaybeError SumMonth(MonthFileTexts& texts, const std::filesystem::path& dataDir, const AccountingPeriod& period,
-                    const CategoryList& categories, MonthFigures& out) {
+MaybeError SumMonth(MonthFileTexts& texts, const std::filesystem::path& dataDir,
+                    const AccountingPeriod& period, const CategoryList& categories, MonthFigures& out) {
     CategorySums sums(categories);
     const MaybeError error = ForEachPeriodLine(texts, dataDir, period, PeriodDates::InPeriod,
                                                [&](std::string_view, const std::vector<std::string>& fields) {
@@ -60,9 +60,9 @@ MaybeError SumMonth(MonthFileTexts& texts, const std::filesystem::path& dataDir,
     for (int p = 0; p < categories.Count(); ++p) {
         const bool income = categories.IsIncome(p);
         // The summary keeps each expense sum rounded to cents and adds the income sums as they are.
-        const YearFigure cell =
-            sums.OverflowAt(p) ? YearFigure{0, true}
-                               : YearFigure{income ? sums.SumAt(p) : RoundToCents(sums.SumAt(p)), false};
+        const YearFigure cell = sums.OverflowAt(p)
+                                    ? YearFigure{0, true}
+                                    : YearFigure{income ? sums.SumAt(p) : RoundToCents(sums.SumAt(p)), false};
         out.categories.push_back(cell);
         YearFigure& total = income ? out.income : out.expense;
         total = Plus(total, cell);
@@ -126,9 +126,9 @@ YearSheet BuildYearSheet(const std::filesystem::path& dataDir, Date reference, i
         YearTotalRow* row;
         YearFigure MonthFigures::*figure;
     };
-    for (const Total& t : {Total{&sheet.income, &MonthFigures::income},
-                           Total{&sheet.expense, &MonthFigures::expense},
-                           Total{&sheet.balance, &MonthFigures::balance}}) {
+    for (const Total& t :
+         {Total{&sheet.income, &MonthFigures::income}, Total{&sheet.expense, &MonthFigures::expense},
+          Total{&sheet.balance, &MonthFigures::balance}}) {
         for (int m = 0; m < kYearMonths; ++m) {
             t.row->thisYear.months[m] = sums[kYearMonths + m].*t.figure;
             t.row->lastYear.months[m] = sums[m].*t.figure;

@@ -69,5 +69,6 @@ std::vector<std::string> YearSheetCsvRows(const YearSheet& sheet) {
 }
 
 std::string YearSheetFileName(const YearSheet& sheet) {
-    return FormatYm(sheet.months.front().namingDate) + "-" + FormatYm(sheet.months.back().namingDate) + ".csv";
+    return FormatYm(sheet.months.front().namingDate) + "-" + FormatYm(sheet.months.back().namingDate) +
+           ".csv";
 }

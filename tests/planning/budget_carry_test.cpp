@@ -42,7 +42,8 @@ EarlierRead ReadAsBefore(const std::string& bytes) {
 // And its writer: each entry back as "category,amount".
 std::string WriteAsBefore(const std::vector<BudgetBook::Entry>& entries) {
     std::vector<std::string> lines;
-    for (const BudgetBook::Entry& e : entries) lines.push_back(JoinCommaText({e.category, PlainAmountText(e.amount)}));
+    for (const BudgetBook::Entry& e : entries)
+        lines.push_back(JoinCommaText({e.category, PlainAmountText(e.amount)}));
     return JoinLines(lines);
 }
 
@@ -129,17 +130,17 @@ struct CarryLedger {
     BudgetBook book;
 
     CarryLedger() {
-        WriteMonthFile(dir.path(), "202312", {EntryLine("20231225", "食費", "99999"),  // December's month
-                                              EntryLine("20231226", "食費", "20000")});
-        WriteMonthFile(dir.path(), "202401", {EntryLine("20240125", "食費", "5000"),
-                                              EntryLine("20240126", "食費", "40000"),
-                                              EntryLine("20240110", "給料", "300000"),
-                                              EntryLine("20240111", "日用品", "9000")});
+        WriteMonthFile(dir.path(), "202312",
+                       {EntryLine("20231225", "食費", "99999"),  // December's month
+                        EntryLine("20231226", "食費", "20000")});
+        WriteMonthFile(dir.path(), "202401",
+                       {EntryLine("20240125", "食費", "5000"), EntryLine("20240126", "食費", "40000"),
+                        EntryLine("20240110", "給料", "300000"), EntryLine("20240111", "日用品", "9000")});
         WriteMonthFile(dir.path(), "202403", {EntryLine("20240326", "食費", "70000")});
         for (int m = 5; m <= 12; ++m)
             WriteMonthFile(dir.path(), "2024" + std::string(m < 10 ? "0" : "") + std::to_string(m),
-                           {EntryLine("2024" + std::string(m < 10 ? "0" : "") + std::to_string(m) + "01", "食費",
-                                      "30000")});
+                           {EntryLine("2024" + std::string(m < 10 ? "0" : "") + std::to_string(m) + "01",
+                                      "食費", "30000")});
         book.Set(Sj("食費"), 30000 * kYen);
         book.Set(Sj("日用品"), 5000 * kYen);
         book.SetCarry(Sj("食費"), 202401);
@@ -153,8 +154,8 @@ struct CarryLedger {
 
 TEST(BudgetCarryTest, CarriesOverAYearWithAnOverspendAndAMonthWithNoEntries) {
     const CarryLedger ledger;
-    const Money carried[] = {0, 5000, -5000, 25000, -15000, -15000, -15000, -15000,
-                             -15000, -15000, -15000, -15000};
+    const Money carried[] = {0,      5000,   -5000,  25000,  -15000, -15000,
+                             -15000, -15000, -15000, -15000, -15000, -15000};
     const Money used[] = {25000, 40000, 0, 70000, 30000, 30000, 30000, 30000, 30000, 30000, 30000, 30000};
     for (unsigned m = 1; m <= 12; ++m) {
         SCOPED_TRACE(m);

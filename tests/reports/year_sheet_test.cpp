@@ -19,7 +19,7 @@ namespace {
 constexpr Money kYen = kMoneyScale;
 
 // Income categories among expense ones, a name listed twice, one never used.
-const std::vector<TestCategory> kCategories = {{"食費"}, {"日用品"},       {"給料", true}, {"Books"},
+const std::vector<TestCategory> kCategories = {{"食費"}, {"日用品"},     {"給料", true}, {"Books"},
                                                {"食費"}, {"賞与", true}, {"交通費"}};
 
 // Two years and more of entries on most days: amounts with odd decimals and negatives, names the summaries
@@ -105,8 +105,8 @@ TEST(YearSheetTest, EveryFigureIsTheMonthSummarys) {
     };
     for (const Case c : {Case{0, true}, Case{15, true}, Case{15, false}, Case{25, true}}) {
         SCOPED_TRACE(testing::Message() << "closing " << c.closingDay << " sime15before " << c.sime15before);
-        const YearSheet sheet = BuildYearSheet(dir.path(), MakeDate(2025, 1, 20), c.closingDay, c.sime15before,
-                                               cats, MakeDate(2030, 1, 1));
+        const YearSheet sheet = BuildYearSheet(dir.path(), MakeDate(2025, 1, 20), c.closingDay,
+                                               c.sime15before, cats, MakeDate(2030, 1, 1));
         ASSERT_FALSE(sheet.error);
         EXPECT_EQ(sheet.months.back().firstDay,
                   PeriodOf(MakeDate(2025, 1, 20), c.closingDay, c.sime15before).firstDay);
@@ -179,12 +179,12 @@ TEST(YearSheetTest, LastYearAndTheChangeOnAClosingDay) {
     TempDir dir;
     const CategoryList cats = MakeCategories({{"食費"}, {"給料", true}});
     // Closing day 15, sime15before: 2024-05-16..06-15 is named May 2024; a year before, 2023-05-16..06-15.
-    WriteMonthFile(dir.path(), "202305", {EntryLine("20230515", "食費", "111"),  // April's month
-                                          EntryLine("20230516", "食費", "800"),
-                                          EntryLine("20230520", "給料", "200000")});
+    WriteMonthFile(dir.path(), "202305",
+                   {EntryLine("20230515", "食費", "111"),  // April's month
+                    EntryLine("20230516", "食費", "800"), EntryLine("20230520", "給料", "200000")});
     WriteMonthFile(dir.path(), "202306", {EntryLine("20230615", "食費", "200")});
-    WriteMonthFile(dir.path(), "202405", {EntryLine("20240520", "食費", "700.25"),
-                                          EntryLine("20240525", "給料", "210000")});
+    WriteMonthFile(dir.path(), "202405",
+                   {EntryLine("20240520", "食費", "700.25"), EntryLine("20240525", "給料", "210000")});
     const YearSheet sheet =
         BuildYearSheet(dir.path(), MakeDate(2024, 6, 1), 15, true, cats, MakeDate(2024, 7, 1));
     ASSERT_FALSE(sheet.error);
@@ -208,13 +208,14 @@ TEST(YearSheetTest, ASumTooLargeToAddShowsDashesWhereItCounts) {
     TempDir dir;
     const CategoryList cats = MakeCategories({{"食費"}, {"雑費"}, {"給料", true}});
     // One month's 食費 leaves the range; 給料 fits each month but not over the year.
-    WriteMonthFile(dir.path(), "202402", {EntryLine("20240203", "食費", "500000000000000"),
-                                          EntryLine("20240204", "食費", "500000000000000"),
-                                          EntryLine("20240205", "雑費", "10")});
+    WriteMonthFile(dir.path(), "202402",
+                   {EntryLine("20240203", "食費", "500000000000000"),
+                    EntryLine("20240204", "食費", "500000000000000"), EntryLine("20240205", "雑費", "10")});
     WriteMonthFile(dir.path(), "202403", {EntryLine("20240301", "給料", "500000000000000")});
-    WriteMonthFile(dir.path(), "202404", {EntryLine("20240401", "給料", "500000000000000"),
-                                          EntryLine("20240402", "雑費", "20")});
-    const YearSheet sheet = BuildYearSheet(dir.path(), MakeDate(2024, 5, 1), 0, true, cats, MakeDate(2024, 6, 1));
+    WriteMonthFile(dir.path(), "202404",
+                   {EntryLine("20240401", "給料", "500000000000000"), EntryLine("20240402", "雑費", "20")});
+    const YearSheet sheet =
+        BuildYearSheet(dir.path(), MakeDate(2024, 5, 1), 0, true, cats, MakeDate(2024, 6, 1));
     ASSERT_FALSE(sheet.error);
     const int feb = 8, mar = 9, apr = 10;
     const YearFigure tooLarge{0, true};
@@ -223,7 +224,8 @@ TEST(YearSheetTest, ASumTooLargeToAddShowsDashesWhereItCounts) {
     EXPECT_EQ(sheet.categories[0].figures.total, tooLarge);
     EXPECT_EQ(sheet.categories[0].figures.average, tooLarge);
     EXPECT_EQ(sheet.categories[0].figures.months[apr], Fig(0));
-    EXPECT_EQ(sheet.categories[1].figures.months[feb], Fig(10 * kYen));  // its neighbour in the column adds up
+    EXPECT_EQ(sheet.categories[1].figures.months[feb],
+              Fig(10 * kYen));  // its neighbour in the column adds up
     EXPECT_EQ(sheet.categories[1].figures.total, Fig(30 * kYen));
     EXPECT_EQ(sheet.expense.thisYear.months[feb], tooLarge);
     EXPECT_EQ(sheet.expense.thisYear.months[apr], Fig(20 * kYen));
@@ -279,9 +281,9 @@ TEST(YearSheetTest, StepsByTwelveAccountingMonths) {
 TEST(YearSheetTest, RowsForPrintingAndExport) {
     TempDir dir;
     const CategoryList cats = MakeCategories({{"食費"}, {"趣味 娯楽"}, {"給料", true}});
-    WriteMonthFile(dir.path(), "202501", {EntryLine("20250110", "食費", "1234.5"),
-                                          EntryLine("20250111", "給料", "300000"),
-                                          EntryLine("20250112", "趣味 娯楽", "0.125")});
+    WriteMonthFile(dir.path(), "202501",
+                   {EntryLine("20250110", "食費", "1234.5"), EntryLine("20250111", "給料", "300000"),
+                    EntryLine("20250112", "趣味 娯楽", "0.125")});
     WriteMonthFile(dir.path(), "202401", {EntryLine("20240110", "食費", "2000")});
     const YearSheet sheet =
         BuildYearSheet(dir.path(), MakeDate(2025, 1, 31), 0, true, cats, MakeDate(2025, 1, 31));
@@ -301,8 +303,9 @@ TEST(YearSheetTest, RowsForPrintingAndExport) {
     EXPECT_EQ(rows[1][12], "1,235");
     EXPECT_EQ(rows[1][1], "0");
     EXPECT_EQ(rows[1][14], "");  // nothing kept and over
-    const std::vector<std::string> labels = {"収入", "前年の収入", "収入の増減", "支出", "前年の支出",
-                                             "支出の増減", "収支", "前年の収支", "収支の増減"};
+    const std::vector<std::string> labels = {"収入", "前年の収入", "収入の増減",
+                                             "支出", "前年の支出", "支出の増減",
+                                             "収支", "前年の収支", "収支の増減"};
     for (size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(rows[4 + i][0], Sj(labels[i])) << labels[i];
     EXPECT_EQ(rows[4][12], "300,000");
     EXPECT_EQ(rows[9][12], "-765");  // 支出の増減: 1234.63 - 2000
