@@ -16,8 +16,9 @@ struct BookkeepingChange {
 };
 
 // The templates of list with their bookkeeping set to the other side of change: Back puts each template that
-// still holds its "after" state to its "before" state, Forward the reverse. A template edited or deleted since
-// is left as the user made it. Templates are matched by their whole content, so reordering does not matter.
+// still holds its "after" state to its "before" state, Forward the reverse. A template edited or deleted
+// since is left as the user made it. Templates are matched by their whole content, so reordering does not
+// matter.
 std::vector<FixedCost> WithBookkeeping(std::vector<FixedCost> list, const BookkeepingChange& change,
                                        StepDirection direction);
 

@@ -47,9 +47,10 @@ public:
         MaybeError error;     // the folder that could not be made
         MaybeError iniError;  // ini.ini could not be read; the settings are the defaults
     };
-    // The start-up steps about data, in order: the user folder, finishRestore (a restore cut short is finished
-    // or undone there before anything reads the data; false stops), the data folders, setting.dat present,
-    // ini.ini and the settings, the pictures, temporaries of cut-short saves removed, today as the shown date.
+    // The start-up steps about data, in order: the user folder, finishRestore (a restore cut short is
+    // finished or undone there before anything reads the data; false stops), the data folders, setting.dat
+    // present, ini.ini and the settings, the pictures, temporaries of cut-short saves removed, today as the
+    // shown date.
     Opening Open(const std::function<bool()>& finishRestore);
 
     // ---- what the ledger holds ----
