@@ -53,7 +53,8 @@ void BM_YearSheet(benchmark::State& state) {
     const int closingDay = static_cast<int>(state.range(0));
     const Fixture& f = Data();
     for (auto _ : state) {
-        YearSheet sheet = BuildYearSheet(f.data.ledger().dataDir, kReference, closingDay, true, f.categories, kToday);
+        YearSheet sheet =
+            BuildYearSheet(f.data.ledger().dataDir, kReference, closingDay, true, f.categories, kToday);
         if (sheet.error) std::abort();
         benchmark::DoNotOptimize(sheet.categories.data());
     }
@@ -62,7 +63,8 @@ void BM_YearSheet(benchmark::State& state) {
 // The printer's rows and the CSV lines of a built sheet.
 void BM_YearSheetRows(benchmark::State& state) {
     const Fixture& f = Data();
-    const YearSheet sheet = BuildYearSheet(f.data.ledger().dataDir, kReference, 25, true, f.categories, kToday);
+    const YearSheet sheet =
+        BuildYearSheet(f.data.ledger().dataDir, kReference, 25, true, f.categories, kToday);
     for (auto _ : state) {
         auto rows = YearSheetRows(sheet, YearFigureStyle::Shown);
         auto csv = YearSheetCsvRows(sheet);
@@ -75,14 +77,16 @@ void BM_YearSheetRows(benchmark::State& state) {
 void BM_BudgetTableCarrying(benchmark::State& state) {
     const Fixture& f = Data();
     BudgetBook book;
-    const int from = (Year(kReference) - static_cast<int>(state.range(0))) * 100 + static_cast<int>(Month(kReference));
+    const int from =
+        (Year(kReference) - static_cast<int>(state.range(0))) * 100 + static_cast<int>(Month(kReference));
     for (int p = 0; p < f.categories.Count(); ++p) {
         if (f.categories.IsIncome(p)) continue;
         book.Set(f.categories.Name(p), 10000 * kMoneyScale * (p + 1));
         book.SetCarry(f.categories.Name(p), from);
     }
     for (auto _ : state) {
-        BudgetTable t = MakeBudgetTable(f.data.ledger().dataDir, kReference, 25, true, f.categories, book, kToday);
+        BudgetTable t =
+            MakeBudgetTable(f.data.ledger().dataDir, kReference, 25, true, f.categories, book, kToday);
         if (t.error || !t.rows[0].carried) std::abort();
         benchmark::DoNotOptimize(t.rows.data());
     }
