@@ -193,7 +193,8 @@ SeamCalls KillAtEveryPoint(const std::function<void()>& setup, const std::functi
         ADD_FAILURE() << "the run without a kill " << whole.status;
         return {};
     }
-    const std::vector<KillPoint> points = kind ? EveryKillPoint(whole.calls, *kind) : EveryKillPoint(whole.calls);
+    const std::vector<KillPoint> points =
+        kind ? EveryKillPoint(whole.calls, *kind) : EveryKillPoint(whole.calls);
     if (points.empty()) ADD_FAILURE() << "the run makes no call to kill at";
     for (const KillPoint& at : points) {
         SCOPED_TRACE("killed " + KillPointName(at, whole.calls));
