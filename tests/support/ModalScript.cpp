@@ -36,9 +36,10 @@ struct ModalScript::State {
         const Step& step = steps[next++];
         Activate(window);
         step.run(window);
+        // Closed without the window's own leaving rules (a question about unsaved changes would block).
         if (window && window->isVisible()) {
             if (auto* dialog = qobject_cast<QDialog*>(window.data()))
-                dialog->reject();
+                dialog->done(QDialog::Rejected);
             else
                 window->close();
         }
