@@ -498,4 +498,43 @@ TEST_F(MainformTest, HiddenMenuItemsStillCarryTheirShortCuts) {
     EXPECT_EQ(keys.count(QStringLiteral("Ctrl+D")), 1);  // only the delete command owns it
 }
 
+// The keyboard alone: F2 opens the pick list, arrows and Enter choose; a key on a text cell opens its editor
+// and the rest follows it there, Japanese too; Enter ends each edit and moves on; the day is saved on
+// leaving.
+TEST_F(MainformTest, AnEntryMadeWithTheKeyboardAloneReachesTheMonthFile) {
+    Start();
+    EXPECT_EQ(Focused(), grid());
+    Press(Qt::Key_F2);
+    EXPECT_EQ(TextOf(Focused()), QStringLiteral("食費"));
+    Press(Qt::Key_Down);
+    Enter();
+    EXPECT_EQ(Cell(0, 0), QStringLiteral("日用品"));
+    Enter();  // past the description
+    TypeText(QStringLiteral("800"));
+    EXPECT_EQ(TextOf(Focused()), QStringLiteral("800"));
+    Enter();
+    TypeText(QStringLiteral("洗剤 ２本"));
+    Enter();
+    EXPECT_EQ(Cell(0, 3), QStringLiteral("洗剤 ２本"));
+    EXPECT_EQ(grid()->currentIndex(), model()->index(1, 0));
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240531,日用品,,800,\"洗剤 ２本\"\r\n"));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(MainformTest, ClosingDayIsChosenWithTheKeyboardAlone) {
+    Tmainform& f = Start();
+    const ModalScript closing = WhenModal<Tsimeform>([](Tsimeform&) {
+        Press(Qt::Key_Down);  // the second choice of the group
+        Tab();
+        EXPECT_EQ(TextOf(Focused()), QStringLiteral("25"));
+        TypeText(QStringLiteral("20"));  // replaces the field, selected on entering it
+        Enter();
+    });
+    f.N9Click();
+    EXPECT_TRUE(closing.Done());
+    EXPECT_EQ(f.ledger().settings().closingDay, 20);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 }  // namespace
