@@ -329,7 +329,7 @@ TEST_F(UndoTest, TheShownDayChangedByAnotherProgramIsNotOverwrittenEither) {
         dialogs.shown.clear();
         WriteFileBytes(MonthFile("202405"), Sj(kMay));
         Start();
-        TypeInto(0, 2, QStringLiteral("900"));
+        TypeInto(grid(), 0, 2, QStringLiteral("900"));
         Key(Qt::Key_PageDown);
         Key(Qt::Key_PageUp);  // stored, and 31 May shown again
         if (redo) Undo();     // 800 again, in the file and on the page
