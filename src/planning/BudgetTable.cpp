@@ -33,9 +33,12 @@ void SumEarlierMonths(BudgetTable& table, const std::filesystem::path& dataDir, 
             table.error = std::move(error);
             return;
         }
-        table.overflow = table.overflow || sums.overflow();
         table.earlierMonths.push_back(Year(p.namingDate) * 100 + static_cast<int>(Month(p.namingDate)));
-        for (BudgetRow& row : table.rows) row.usedBefore.push_back(RoundToCents(sums.SumAt(row.position)));
+        for (BudgetRow& row : table.rows) {
+            row.usedBefore.push_back(sums.OverflowAt(row.position)
+                                         ? std::nullopt
+                                         : std::optional<Money>(RoundToCents(sums.SumAt(row.position))));
+        }
         p = PeriodOf(AddDays(p.lastDay, 1), closingDay, sime15before);
     }
 }
@@ -94,7 +97,8 @@ void ApplyBudgets(BudgetTable& table, const BudgetBook& budgets) {
         Money carry = 0;
         for (std::size_t i = 0; i < table.earlierMonths.size() && i < r.usedBefore.size(); ++i) {
             if (table.earlierMonths[i] < *from) continue;
-            if (!CheckedAdd(carry, *r.budget) || !CheckedSubtract(carry, r.usedBefore[i])) {
+            if (!r.usedBefore[i] || !CheckedAdd(carry, *r.budget) ||
+                !CheckedSubtract(carry, *r.usedBefore[i])) {
                 r.carryOverflow = true;
                 break;
             }

@@ -21,8 +21,9 @@ struct BudgetRow {
     // When the budget carries over: what the month before left (negative: what it overspent), which this
     // month may spend besides the standing budget. nullopt when nothing carries into this month.
     std::optional<Money> carried;
-    bool carryOverflow = false;     // what carries left the 64-bit range; the month's budget is then unknown
-    std::vector<Money> usedBefore;  // spending in each of the table's earlierMonths
+    bool carryOverflow = false;  // what carries left the 64-bit range; the month's budget is then unknown
+    // Spending in each of the table's earlierMonths; nullopt where the sum left the 64-bit range.
+    std::vector<std::optional<Money>> usedBefore;
 };
 
 // The budgets of one accounting month against its spending, expense categories in list order.

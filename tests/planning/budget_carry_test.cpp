@@ -216,6 +216,30 @@ TEST(BudgetCarryTest, EditsInTheWindowCountAgainWithoutReading) {
     EXPECT_EQ(july.rows[1].carried, 10000 * kYen);  // May and June spent nothing on it
 }
 
+TEST(BudgetCarryTest, ASumTooLargeInAnEarlierMonthLeavesOnlyThatCarryUnknown) {
+    CarryLedger ledger;
+    // February: 日用品 leaves the range, which nothing carries; then 食費 too, which carries.
+    WriteMonthFile(ledger.dir.path(), "202402",
+                   {EntryLine("20240201", "日用品", "900000000000000"),
+                    EntryLine("20240202", "日用品", "900000000000000")});
+    BudgetTable t = ledger.Month(6);
+    EXPECT_FALSE(t.overflow);
+    EXPECT_EQ(t.rows[0].carried, -15000 * kYen);
+    EXPECT_TRUE(TotalOf(t).remaining);
+
+    WriteMonthFile(
+        ledger.dir.path(), "202402",
+        {EntryLine("20240201", "食費", "900000000000000"), EntryLine("20240202", "食費", "900000000000000")});
+    t = ledger.Month(6);
+    EXPECT_TRUE(t.rows[0].carryOverflow);
+    EXPECT_EQ(t.rows[0].carried, std::nullopt);
+    EXPECT_EQ(MonthBudget(t.rows[0]), std::nullopt);
+    EXPECT_EQ(Remaining(t.rows[0]), std::nullopt);
+    EXPECT_TRUE(TotalOf(t).overflow);
+    EXPECT_EQ(MonthBudget(t.rows[1]), 5000 * kYen);
+    EXPECT_EQ(ledger.Month(1).rows[0].carried, 0);  // January lies before it
+}
+
 TEST(BudgetCarryTest, AnUnreadableEarlierMonthIsReported) {
     CarryLedger ledger;
     fs::remove(ledger.dir.path() / "202403.csv");

@@ -29,7 +29,7 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-TestUserEnv::TestUserEnv(bool installSettingDat) {
+TestUserEnv::TestUserEnv(bool installSettingDat, TempPlace place) : dir_(place) {
     const std::pair<const char*, const char*> places[] = {{"XDG_DATA_HOME", "share"},
                                                           {"XDG_RUNTIME_DIR", "run"},
                                                           {"XDG_CONFIG_HOME", "config"},

@@ -30,7 +30,7 @@ private:
 // folder or a ledger location chosen on this machine. userDir() is the program's user folder under it.
 class TestUserEnv {
 public:
-    explicit TestUserEnv(bool installSettingDat = true);
+    explicit TestUserEnv(bool installSettingDat = true, TempPlace place = TempPlace::Disk);
     ~TestUserEnv();
     std::filesystem::path root() const { return dir_.path(); }
     std::filesystem::path userDir() const;
