@@ -33,9 +33,9 @@ struct ModalScript::State {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !steps[next].matches(modal)) return;
         const QPointer<QWidget> window = modal;
-        const Step& step = steps[next++];
+        const auto run = steps[next++].run;  // a copy: the step may add steps
         Activate(window);
-        step.run(window);
+        run(window);
         // Closed without the window's own leaving rules (a question about unsaved changes would block).
         if (window && window->isVisible()) {
             if (auto* dialog = qobject_cast<QDialog*>(window.data()))
