@@ -29,7 +29,7 @@ MaybeError ForEachPeriodLine(const fs::path& dataDir, const AccountingPeriod& pe
                              const PeriodLineFn& f) {
     std::vector<std::string> texts;
     for (const fs::path& file : PeriodFiles(dataDir, period)) {
-        ReadResult r = ReadWholeFile(file);
+        ReadResult r = ReadWholeFile(file, FileKind::MonthFile);
         if (r.status == ReadStatus::Failed) return r.error;
         if (r.status == ReadStatus::Ok) texts.push_back(std::move(r.bytes));
     }

@@ -29,7 +29,7 @@ std::filesystem::path BudgetFilePath(const std::filesystem::path& userDir) { ret
 
 BudgetRead ReadBudgets(const std::filesystem::path& file) {
     BudgetRead out;
-    out.error = ForEachCommaLineOfFile(file, [&](std::vector<std::string> f) {
+    out.error = ForEachCommaLineOfFile(file, FileKind::PlanningFile, [&](std::vector<std::string> f) {
         const std::optional<Money> amount = f.size() == 2 ? ParseAmount(f[1]) : std::nullopt;
         if (!amount || *amount < 0 || f[0].empty()) {
             ++out.damagedLines;
