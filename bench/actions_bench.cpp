@@ -203,7 +203,7 @@ void PutFixedCosts(Bench& b, bool due) {
         if (!due) c.doneThrough = MakeDate(2014, 6, 14);
         list.push_back(c);
     }
-    if (WriteFixedCosts(FixedCostFilePath(b.main.folders().user), list)) std::abort();
+    if (WriteFixedCosts(FixedCostFilePath(b.main.ledger().folders().user), list)) std::abort();
 }
 
 // A statement of 300 card lines over the shown month and the two before it, and its mapping remembered, so
@@ -243,10 +243,11 @@ void RecordStepOnce(Bench& b, Date day) {
     if (std::find(done.begin(), done.end(), day) != done.end()) return;
     done.push_back(day);
     DayChange change;
-    if (b.main.PostRows(day, {{ExpenseCategory(0), Sj("取り消す記入"), "1234", ""}}, &change)) std::abort();
+    if (b.main.ledger().PostRows(day, {{ExpenseCategory(0), Sj("取り消す記入"), "1234", ""}}, &change))
+        std::abort();
     std::vector<DayChange> changes;
     changes.push_back(std::move(change));
-    b.main.RecordDayChanges(QStringLiteral("記入"), std::move(changes));
+    b.main.ledger().RecordDayChanges(QStringLiteral("記入"), std::move(changes));
 }
 
 struct Row {
@@ -307,7 +308,7 @@ std::vector<Row> Rows() {
          [](Bench& b) {
              Tfindform* f = b.main.searchWindow();
              if (f->isVisible()) return;
-             RunSearch(b.main);
+             RunSearch(*b.main.searchWindow());
              f->AwaitIndex();  // the index is built while the user types
              f->FindEdit()->setText(QStringLiteral("コーヒー"));
          },
@@ -352,7 +353,7 @@ std::vector<Row> Rows() {
          true},
         {"fixed costs due, listed",
          Shows::OtherWindow,
-         [](Bench& b) { RunFixedCostCheck(b.main); },
+         [](Bench& b) { RunFixedCostCheck(b.main.ledger(), &b.main); },
          [](Bench& b) { PutFixedCosts(b, true); },
          {},
          true},

@@ -156,11 +156,11 @@ void BM_Import_Store(benchmark::State& state) {
         std::vector<DayChange> changes;
         for (const auto& [date, dayRows] : days) {
             DayChange c;
-            if (main->PostRows(date, dayRows, &c)) std::abort();
+            if (main->ledger().PostRows(date, dayRows, &c)) std::abort();
             changes.push_back(std::move(c));
         }
-        main->RecordDayChanges(QStringLiteral("明細の取り込み"), std::move(changes));
-        main->ShowMonthTotal();
+        main->ledger().RecordDayChanges(QStringLiteral("明細の取り込み"), std::move(changes));
+        main->ledger().RefreshMonthTotal();
     }
     main.reset();
     ActiveFileSysCalls() = RealFileSysCalls();
@@ -186,19 +186,19 @@ void BM_Import_StoreByMonth(benchmark::State& state) {
         std::vector<DayChange> changes;
         std::vector<DayRows> others;
         for (const auto& [date, dayRows] : days) {
-            if (date != main->shownDate()) {
+            if (date != main->ledger().shownDate()) {
                 others.push_back({date, dayRows});
                 continue;
             }
             DayChange c;
-            if (main->PostRows(date, dayRows, &c)) std::abort();
+            if (main->ledger().PostRows(date, dayRows, &c)) std::abort();
             changes.push_back(std::move(c));
         }
         StoredDays written = AppendRowsToStoredDays(user / "data", others);
         if (written.error) std::abort();
         for (DayChange& c : written.changes) changes.push_back(std::move(c));
-        main->RecordDayChanges(QStringLiteral("明細の取り込み"), std::move(changes));
-        main->ShowMonthTotal();
+        main->ledger().RecordDayChanges(QStringLiteral("明細の取り込み"), std::move(changes));
+        main->ledger().RefreshMonthTotal();
     }
     main.reset();
     ActiveFileSysCalls() = RealFileSysCalls();

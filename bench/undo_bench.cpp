@@ -50,7 +50,7 @@ Tmainform& Window() {
         step.after = step.before;
         step.after.SetCell(0, DayPage::kAmount, "12345");
         if (SaveDayPage(f.data, kStepDay, step.after)) std::abort();
-        w->RecordDayChanges(QStringLiteral("金額の変更"), {step});
+        w->ledger().RecordDayChanges(QStringLiteral("金額の変更"), {step});
         return w;
     }();
     return *form;
@@ -83,18 +83,20 @@ void BM_UndoAcrossMonths_RawRead(benchmark::State& state) {
 // One undo and one redo per iteration, each started from kShown; the moves back to kShown are not timed.
 void BM_UndoAcrossMonths(benchmark::State& state) {
     Tmainform& form = Window();
-    form.settings().closingDay = static_cast<int>(state.range(0));
+    form.ledger().settings().closingDay = static_cast<int>(state.range(0));
     const FlushChoice flush(state.range(1) != 0);
     for (auto _ : state) {
         form.UndoClick();
         state.PauseTiming();
-        const bool undone = form.shownDate() == kStepDay && form.page().Cell(0, DayPage::kAmount) != "12345";
-        form.ShowPage(kShown);
+        const bool undone = form.ledger().shownDate() == kStepDay &&
+                            form.ledger().page().Cell(0, DayPage::kAmount) != "12345";
+        form.ledger().ShowPage(kShown);
         state.ResumeTiming();
         form.RedoClick();
         state.PauseTiming();
-        const bool redone = form.shownDate() == kStepDay && form.page().Cell(0, DayPage::kAmount) == "12345";
-        form.ShowPage(kShown);
+        const bool redone = form.ledger().shownDate() == kStepDay &&
+                            form.ledger().page().Cell(0, DayPage::kAmount) == "12345";
+        form.ledger().ShowPage(kShown);
         state.ResumeTiming();
         if (!undone || !redone) {
             state.SkipWithError("the step did not apply");

@@ -88,7 +88,8 @@ std::pair<int, int> FirstChangedCell(const DayPage& from, const DayPage& to) {
 }
 
 StepApplyResult ApplyDayChanges(const fs::path& dataDir, const std::vector<DayChange>& changes,
-                                StepDirection direction, Date shown, const DayPage& shownPage) {
+                                StepDirection direction, Date shown, const DayPage& shownPage,
+                                const std::function<MaybeError()>& beforeWrites) {
     StepApplyResult out;
     std::map<std::string, MonthWork> months;  // by yyyymm: files are read, checked and written in month order
     for (const DayChange& c : changes) {
@@ -116,6 +117,12 @@ StepApplyResult ApplyDayChanges(const fs::path& dataDir, const std::vector<DayCh
         }
     }
 
+    if (beforeWrites) {
+        if (auto e = beforeWrites()) {
+            out.error = e;
+            return out;
+        }
+    }
     std::vector<const MonthWork*> touched;
     for (auto& [ym, m] : months) {
         std::vector<std::string> lines;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,5 +38,8 @@ struct StepApplyResult {
 // Puts every day of changes to its before page (Back) or its after page (Forward). Each day must hold the
 // other side first: the shown day as shownPage holds it (its edits are not saved yet), every other day as its
 // month file does. When a write fails, the month files already written are put back as they were.
+// beforeWrites runs once every day has been checked and before the first month file is written (a step that
+// also changes another file writes it there); its error stops the step with no month file written.
 StepApplyResult ApplyDayChanges(const std::filesystem::path& dataDir, const std::vector<DayChange>& changes,
-                                StepDirection direction, Date shown, const DayPage& shownPage);
+                                StepDirection direction, Date shown, const DayPage& shownPage,
+                                const std::function<MaybeError()>& beforeWrites = {});

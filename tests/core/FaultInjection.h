@@ -16,15 +16,8 @@
 #include <unistd.h>
 
 #include "core/AtomicFile.h"
+#include "support/SysCall.h"
 #include "support/TestEnv.h"
-
-enum class SysCall { Open, Write, Fsync, Close, Rename, FsyncDir };
-constexpr int kSysCallKinds = 6;
-
-inline const char* SysCallName(SysCall c) {
-    static const char* const names[] = {"open", "write", "fsync", "close", "rename", "fsyncDir"};
-    return names[static_cast<int>(c)];
-}
 
 struct FaultPoint {
     SysCall call = SysCall::Open;

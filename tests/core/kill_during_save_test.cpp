@@ -1,36 +1,27 @@
-// A child process saves day pages in a loop and is killed with SIGKILL at random moments. After every kill
-// each month file must hold exactly the entries before or after the save that was cut short.
+// A child process saves a series of day pages and is killed with SIGKILL before and after each system call of
+// its writes. After every kill each month file must hold exactly what the saves whose rename went through
+// made of it: never a torn file, never a lost save, never a save that landed before its rename.
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <iostream>
 #include <map>
 #include <random>
-#include <thread>
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "core/AtomicFile.h"
 #include "core/CommaText.h"
 #include "core/DayPage.h"
 #include "core/MonthFile.h"
+#include "core/StaleTempFiles.h"
+#include "support/KillPoint.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Progress {
-    std::atomic<long> started{-1};   // the save the child is in, or last began
-    std::atomic<long> finished{-1};  // the last save that returned success
-    std::atomic<int> failed{0};      // set when a save reported an error
-};
-
 constexpr int kMonths = 3;
+constexpr long kSaves = 12;
 
 Date DateOfSave(long n) {
     std::mt19937 rng(static_cast<unsigned>(n * 7919 + 17));
@@ -51,32 +42,11 @@ DayPage PageOfSave(long n) {
         p.SetCell(r, 2, std::to_string(static_cast<int>(rng() % 200000) - 50000));
         p.SetCell(r, 3, texts[rng() % 5] + std::to_string(n));
     }
-    // Enough rows per file that a write takes a measurable time.
-    for (int r = 0; r < 40; ++r) {
-        p.AppendRow();
-        p.SetCell(p.RowCount() - 1, 0, "filler");
-        p.SetCell(p.RowCount() - 1, 2, std::to_string(r));
-        p.SetCell(p.RowCount() - 1, 3, std::string(static_cast<size_t>(r * 7), 'm'));
-    }
     return p;
 }
 
+int MonthOf(long n) { return static_cast<int>(static_cast<unsigned>(DateOfSave(n).month())); }
 std::string MonthName(int m) { return "20240" + std::to_string(m) + ".csv"; }
-
-std::string Apply(const std::string& content, long n) {
-    return JoinLines(MergeDayIntoLines(SplitLines(content), DateOfSave(n), PageOfSave(n)));
-}
-
-[[noreturn]] void SaveForever(const fs::path& dataDir, long from, Progress* progress) {
-    for (long n = from;; ++n) {
-        progress->started.store(n);
-        if (SaveDayPage(dataDir, DateOfSave(n), PageOfSave(n))) {
-            progress->failed.store(1);
-            _exit(3);
-        }
-        progress->finished.store(n);
-    }
-}
 
 // Every line of a month file splits into a dated entry of that month.
 bool Parses(const std::string& bytes, int month) {
@@ -90,102 +60,86 @@ bool Parses(const std::string& bytes, int month) {
 
 }  // namespace
 
-TEST(KillDuringSave, MonthFilesAreNeverTornOrLost) {
-    TempDir dir;
-    const fs::path data = dir.path() / "data";
-    fs::create_directories(data);
-    std::map<int, std::string> model;
+TEST(KillDuringSave, MonthFilesHoldExactlyTheSavesWhoseRenameWentThrough) {
+    using Months = std::map<int, std::string>;
+    Months start;
     for (int m = 1; m <= kMonths; ++m) {
         std::vector<std::string> lines;
         for (int d = 1; d <= 28; ++d)
             lines.push_back(
                 JoinCommaText({"20240" + std::to_string(m) + (d < 10 ? "0" : "") + std::to_string(d),
                                Sj("食費"), "start", std::to_string(d * 100), ""}));
-        model[m] = JoinLines(lines);
-        WriteFileBytes(data / MonthName(m), model[m]);
+        start[m] = JoinLines(lines);
     }
-
-    void* mem = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mem, MAP_FAILED);
-    auto* progress = new (mem) Progress;
-
-    // Kill moments spread over about three saves (the first after the fork is the slowest), so that every
-    // step of a save gets hit.
-    long saveMicros = 0;
-    {
-        TempDir probe;
-        fs::copy(data, probe.path());
-        const auto t0 = std::chrono::steady_clock::now();
-        for (long n = 0; n < 5; ++n) ASSERT_FALSE(SaveDayPage(probe.path(), DateOfSave(n), PageOfSave(n)));
-        saveMicros =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
-                .count() /
-            5;
+    // The files after each save that changes something: a save that changes nothing writes nothing, so the
+    // k-th rename brings states[k].
+    std::vector<Months> states{start};
+    for (long n = 0; n < kSaves; ++n) {
+        Months next = states.back();
+        const int m = MonthOf(n);
+        next[m] = JoinLines(MergeDayIntoLines(SplitLines(next[m]), DateOfSave(n), PageOfSave(n)));
+        if (next != states.back()) states.push_back(next);
     }
-    const long window = std::clamp(saveMicros * 3, 1000L, 60000L);
+    ASSERT_GT(states.size(), 8u);
 
-    std::mt19937 rng(12345);
-    long next = 0;  // the first save not yet in the model
-    int kills = 0, midSave = 0, landed = 0, torn = 0, leftovers = 0;
-    const int kKills = 1000;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (kills < kKills && std::chrono::steady_clock::now() < deadline) {
-        progress->started.store(next - 1);
-        progress->finished.store(next - 1);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) SaveForever(data, next, progress);
-
-        // Wait until the loop runs, then let it go on for up to a few saves.
-        for (int i = 0; i < 20000 && progress->started.load() < next; ++i)
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % window));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_EQ(progress->failed.load(), 0) << "a save reported an error";
-        ++kills;
-
-        const long started = progress->started.load(), finished = progress->finished.load();
-        for (long n = next; n <= finished; ++n) {
-            const int m = static_cast<int>(static_cast<unsigned>(DateOfSave(n).month()));
-            model[m] = Apply(model[m], n);
-        }
-        next = std::max(next, finished + 1);
-        int cutMonth = 0;
-        std::string after;
-        if (started == next) {
-            ++midSave;
-            cutMonth = static_cast<int>(static_cast<unsigned>(DateOfSave(started).month()));
-            after = Apply(model[cutMonth], started);
-        }
+    TempDir dir(TempPlace::Memory);
+    const fs::path data = dir.path() / "data";
+    const auto layOut = [&] {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        for (const auto& [m, bytes] : start) WriteFileBytes(data / MonthName(m), bytes);
+    };
+    const auto saveAll = [&] {
+        for (long n = 0; n < kSaves; ++n)
+            if (SaveDayPage(data, DateOfSave(n), PageOfSave(n))) return false;
+        return true;
+    };
+    int withLeftover = 0;
+    const SeamCalls calls = KillAtEveryPoint(layOut, saveAll, [&](const KillPoint& at, const SeamCalls& all) {
+        const int renamed = CallsDone(all, at, SysCall::Rename);
+        ASSERT_LT(renamed, static_cast<int>(states.size()));
         for (int m = 1; m <= kMonths; ++m) {
             const std::string now = ReadFileBytes(data / MonthName(m));
-            const bool ok = Parses(now, m) && (now == model[m] || (m == cutMonth && now == after));
-            if (!ok) {
-                ++torn;
-                ADD_FAILURE() << "kill " << kills << ": " << MonthName(m)
-                              << " is neither before nor after save " << started << " (" << now.size()
-                              << " bytes)";
-                model[m] = now;  // go on from what is there, to count further faults separately
-            }
-            if (m == cutMonth && now == after && now != model[m]) {
-                ++landed;
-                model[m] = after;
-                next = started + 1;
-            }
+            EXPECT_TRUE(Parses(now, m)) << MonthName(m) << " is torn";
+            EXPECT_TRUE(now == states[static_cast<size_t>(renamed)].at(m))
+                << MonthName(m) << " is not the file after " << renamed << " renames (" << now.size()
+                << " bytes)";
         }
-        if (torn > 5) break;
-    }
-    for (const auto& e : fs::directory_iterator(data))
-        if (e.path().filename().string().find(".tmp-") != std::string::npos) ++leftovers;
-    munmap(mem, sizeof(Progress));
+        // A killed save leaves at most its own temporary file, which the next start removes.
+        int left = 0;
+        for (const auto& e : fs::directory_iterator(data))
+            if (e.path().filename().string().find(".tmp-") != std::string::npos) ++left;
+        EXPECT_LE(left, 1);
+        withLeftover += left;
+        RemoveStaleTempFiles(data);
+        EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), kMonths);
+    });
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), SysCall::Rename), static_cast<long>(states.size()) - 1)
+        << "one rename per save that changes its file";
+    EXPECT_GT(withLeftover, 0) << "no kill fell between a temporary file's creation and its rename";
+}
 
-    std::cout << "[ kill test ] one save takes about " << saveMicros << " us; kills " << kills
-              << ", during a save " << midSave << " (new content in place " << landed
-              << "), torn or lost files " << torn << ", saves done " << next
-              << ", temporary files left by killed saves " << leftovers << "\n";
-    EXPECT_GE(kills, kKills);
-    EXPECT_EQ(torn, 0);
-    EXPECT_GT(midSave, kills / 4) << "too few kills landed inside a save";
+// Points counted over the calls of one kind land on that kind: the file is new exactly once its rename has
+// returned, whichever call of whichever kind the child dies at.
+TEST(KillDuringSave, DeathAtTheCallsOfEachKindLeavesTheOldOrTheNewFile) {
+    TempDir dir(TempPlace::Memory);
+    const fs::path file = dir.path() / "202401.csv";
+    const std::string before = "20240101,a,,1,\r\n", after = std::string(20000, 'x') + "\r\n";
+    const auto layOut = [&] { WriteFileBytes(file, before); };
+    const auto save = [&] { return !WriteFileAtomic(file, after); };
+    for (int k = 0; k < kSysCallKinds; ++k) {
+        const SysCall kind = static_cast<SysCall>(k);
+        SCOPED_TRACE(SysCallName(kind));
+        int points = 0;
+        KillAtEveryPoint(
+            layOut, save,
+            [&](const KillPoint& at, const SeamCalls& calls) {
+                ++points;
+                EXPECT_EQ(at.kind, kind);
+                EXPECT_EQ(ReadFileBytes(file), CallsDone(calls, at, SysCall::Rename) ? after : before);
+            },
+            kind);
+        // open: the temporary file and the folder for its flush; every other kind once.
+        EXPECT_EQ(points, kind == SysCall::Open ? 4 : 2);
+    }
 }

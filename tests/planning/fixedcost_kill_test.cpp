@@ -1,22 +1,17 @@
 // A child process posts every due fixed cost (month files first, then the bookkeeping) and is killed with
-// SIGKILL at random moments. Posting again afterwards, as the next start-up does, must leave every due entry
-// in the ledger exactly once.
+// SIGKILL before and after each system call of its writes. Posting again afterwards, as the next start-up
+// does, must leave every due entry in the ledger exactly once.
 
-#include <chrono>
-#include <iostream>
+#include <algorithm>
 #include <map>
-#include <random>
-#include <thread>
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/CommaText.h"
 #include "core/MonthFile.h"
 #include "planning/FixedCost.h"
 #include "planning/FixedCostPosting.h"
+#include "support/KillPoint.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -83,53 +78,33 @@ TEST(KillDuringFixedCostPosting, NothingIsEverPostedTwice) {
         for (const Date& d : DueDates(c, kToday)) expected[{c.description, FormatYmd(d)}] = 1;
     ASSERT_EQ(expected.size(), 54u);
 
-    // One full posting, timed, to spread the kills over it.
-    long postMicros = 0;
+    // One full posting in this process: the due entries once each, and nothing due afterwards.
     {
         TempDir probe;
         fs::create_directories(probe.path() / "data");
         ASSERT_FALSE(WriteFixedCosts(FixedCostFilePath(probe.path()), templates));
-        const auto t0 = std::chrono::steady_clock::now();
         ASSERT_TRUE(PostAllDue(probe.path()));
-        postMicros =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
-                .count();
         ASSERT_EQ(Ledger(probe.path() / "data"), expected);
         EXPECT_TRUE(
             FindDue(probe.path() / "data", ReadFixedCosts(FixedCostFilePath(probe.path())).list, kToday)
                 .entries.empty());
     }
-    const long window = std::max(postMicros * 2, 1000L);
 
-    std::mt19937 rng(4711);
-    int kills = 0, cut = 0, doubled = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (kills < 60 && std::chrono::steady_clock::now() < deadline) {
-        TempDir dir;
+    TempDir dir(TempPlace::Memory);
+    const auto layOut = [&] {
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
         fs::create_directories(dir.path() / "data");
         ASSERT_FALSE(WriteFixedCosts(FixedCostFilePath(dir.path()), templates));
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) _exit(PostAllDue(dir.path()) ? 0 : 3);
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % window));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ++kills;
-        if (WIFSIGNALED(status)) ++cut;
-        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the posting reported an error";
-
-        // The next start-up posts what is still due.
-        ASSERT_TRUE(PostAllDue(dir.path()));
-        const auto ledger = Ledger(dir.path() / "data");
-        if (ledger != expected) {
-            ++doubled;
-            ADD_FAILURE() << "kill " << kills << ": the ledger does not hold each due entry exactly once";
-            if (doubled > 3) break;
-        }
-    }
-    std::cout << "[ kill test ] one posting of 54 entries takes about " << postMicros << " us; kills "
-              << kills << ", cut short " << cut << ", wrong ledgers " << doubled << "\n";
-    EXPECT_EQ(doubled, 0);
-    EXPECT_GT(cut, kills / 4) << "too few kills landed inside a posting";
+    };
+    const SeamCalls calls = KillAtEveryPoint(
+        layOut, [&] { return PostAllDue(dir.path()); },
+        [&](const KillPoint&, const SeamCalls&) {
+            // The next start-up posts what is still due.
+            ASSERT_TRUE(PostAllDue(dir.path()));
+            EXPECT_EQ(Ledger(dir.path() / "data"), expected)
+                << "the ledger does not hold each due entry exactly once";
+        });
+    // Eighteen month files and the bookkeeping: every one of them is a place to die.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), SysCall::Rename), 19);
 }

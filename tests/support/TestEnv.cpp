@@ -9,9 +9,17 @@
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "mimosa-test-XXXXXX").string();
+TempDir::TempDir(TempPlace place) {
+    const fs::path memory = "/dev/shm";
+    std::error_code ec;
+    const fs::path base =
+        place == TempPlace::Memory && fs::is_directory(memory, ec) ? memory : fs::temp_directory_path();
+    std::string tmpl = (base / "mimosa-test-XXXXXX").string();
     char* p = mkdtemp(tmpl.data());
+    if (!p && base == memory) {
+        tmpl = (fs::temp_directory_path() / "mimosa-test-XXXXXX").string();
+        p = mkdtemp(tmpl.data());
+    }
     path_ = p ? fs::path(p) : fs::temp_directory_path();
 }
 

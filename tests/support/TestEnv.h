@@ -8,10 +8,14 @@
 
 #include "categories/CategoryList.h"
 
+// Where a temporary folder lives. Memory (/dev/shm where there is one) suits tests that write very many
+// times and never need the disk, like the kill tests: there a flush does not wait for the disk.
+enum class TempPlace { Disk, Memory };
+
 // A temporary folder removed at the end of the test.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(TempPlace place = TempPlace::Disk);
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
 

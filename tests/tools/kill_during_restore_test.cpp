@@ -3,7 +3,6 @@
 // recovery must leave either the whole data from before or the whole backup, and a backup folder is either
 // complete or absent.
 
-#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -13,8 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/AtomicFile.h"
 #include "core/StaleTempFiles.h"
+#include "support/KillPoint.h"
 #include "support/TestEnv.h"
 #include "tools/Backup.h"
 
@@ -47,80 +46,6 @@ void LayOut(const fs::path& dir, const std::string& tag, std::initializer_list<c
     WriteFileBytes(dir / "budget.csv", "budget " + tag + "\r\n");
 }
 
-// Dies just before (or just after) the n-th call through the system-call seam.
-struct Dying {
-    static inline int calls = 0, dieAt = 0;
-    static inline bool after = false;
-    static void Step(bool done) {
-        if (!done) ++calls;
-        if (calls == dieAt && done == after) _exit(9);
-    }
-    static int Open(const char* p, int f, unsigned m) {
-        Step(false);
-        const int rc = RealFileSysCalls().open(p, f, m);
-        Step(true);
-        return rc;
-    }
-    static long Write(int fd, const void* b, unsigned long n) {
-        Step(false);
-        const long rc = RealFileSysCalls().write(fd, b, n);
-        Step(true);
-        return rc;
-    }
-    static int Fsync(int fd) {
-        Step(false);
-        const int rc = RealFileSysCalls().fdatasync(fd);
-        Step(true);
-        return rc;
-    }
-    static int Close(int fd) {
-        Step(false);
-        const int rc = RealFileSysCalls().close(fd);
-        Step(true);
-        return rc;
-    }
-    static int Rename(const char* a, const char* b) {
-        Step(false);
-        const int rc = RealFileSysCalls().rename(a, b);
-        Step(true);
-        return rc;
-    }
-    static int FsyncDir(int fd) {
-        Step(false);
-        const int rc = RealFileSysCalls().fsyncDir(fd);
-        Step(true);
-        return rc;
-    }
-};
-
-// Runs work in a child that dies at call dieAt (0: never); returns how many seam calls the child made when
-// it was not killed (exit code 0 carries nothing, so the count goes through a pipe).
-int RunDying(const std::function<void()>& work, int dieAt, bool after, bool* died) {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        Dying::calls = 0;
-        Dying::dieAt = dieAt;
-        Dying::after = after;
-        ActiveFileSysCalls() = FileSysCalls{Dying::Open,  Dying::Write,  Dying::Fsync,
-                                            Dying::Close, Dying::Rename, Dying::FsyncDir};
-        work();
-        const int n = Dying::calls;
-        (void)!::write(fds[1], &n, sizeof n);
-        _exit(0);
-    }
-    ::close(fds[1]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    int n = -1;
-    if (::read(fds[0], &n, sizeof n) != sizeof n) n = -1;
-    ::close(fds[0]);
-    *died = !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return n;
-}
-
 class KillDuringRestore : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
@@ -135,58 +60,55 @@ protected:
     }
     fs::path user() const { return tmp_.path() / "user"; }
     fs::path backup() const { return tmp_.path() / "backup"; }
-    TempDir tmp_;
+    TempDir tmp_{TempPlace::Memory};
 };
 
 TEST_F(KillDuringRestore, DeathAtEverySystemCallLeavesTheOldDataOrTheWholeBackup) {
     const Tree before = Snapshot(user());
-    bool died = false;
-    const int calls = RunDying([&] { RestoreBackup(backup(), user()); }, 0, false, &died);
-    ASSERT_FALSE(died);
-    ASSERT_GT(calls, 20);
+    const auto restore = [&] { return RestoreBackup(backup(), user()).status == RestoreStatus::Restored; };
+    const ChildRun whole = RunInChild(restore);
+    ASSERT_TRUE(whole.finished) << whole.status;
     const Tree after = Snapshot(user());
     ASSERT_NE(before, after);
     EXPECT_EQ(after.count("data/202403.csv"), 1u);
     EXPECT_EQ(after.count("data/202405.csv"), 0u);
 
     int undone = 0, completed = 0, untouched = 0;
-    for (int n = 1; n <= calls; ++n) {
-        for (bool afterCall : {false, true}) {
-            SCOPED_TRACE("death " + std::string(afterCall ? "after" : "before") + " call " +
-                         std::to_string(n));
-            Reset();
-            RunDying([&] { RestoreBackup(backup(), user()); }, n, afterCall, &died);
-            ASSERT_TRUE(died);
-            // What the next start does: finish the restore, then clear what killed writes left.
-            const RecoveryReport r = FinishInterruptedRestore(user());
-            RemoveStaleTempFiles(user());
-            RemoveStaleTempFiles(user() / "data");
-            EXPECT_TRUE(r.failures.empty());
-            const Tree now = Snapshot(user());
-            switch (r.outcome) {
-                // No journal: the restore had not begun, or had finished and was removing the journal.
-                case InterruptedRestore::None:
-                    ++untouched;
-                    EXPECT_TRUE(now == before || now == after);
-                    break;
-                case InterruptedRestore::Undone:
-                    ++undone;
-                    EXPECT_EQ(now, before);
-                    break;
-                case InterruptedRestore::Completed:
-                    ++completed;
-                    EXPECT_EQ(now, after);
-                    break;
-                case InterruptedRestore::Failed:
-                    ADD_FAILURE() << "recovery failed";
-                    break;
-            }
-            EXPECT_EQ(FinishInterruptedRestore(user()).outcome, InterruptedRestore::None);
-        }
-    }
+    const SeamCalls calls =
+        KillAtEveryPoint([&] { Reset(); }, restore,
+                         [&](const KillPoint&, const SeamCalls&) {
+                             // What the next start does: finish the restore, then clear what killed writes
+                             // left.
+                             const RecoveryReport r = FinishInterruptedRestore(user());
+                             RemoveStaleTempFiles(user());
+                             RemoveStaleTempFiles(user() / "data");
+                             EXPECT_TRUE(r.failures.empty());
+                             const Tree now = Snapshot(user());
+                             switch (r.outcome) {
+                                 // No journal: the restore had not begun, or had finished and was removing
+                                 // the journal.
+                                 case InterruptedRestore::None:
+                                     ++untouched;
+                                     EXPECT_TRUE(now == before || now == after);
+                                     break;
+                                 case InterruptedRestore::Undone:
+                                     ++undone;
+                                     EXPECT_EQ(now, before);
+                                     break;
+                                 case InterruptedRestore::Completed:
+                                     ++completed;
+                                     EXPECT_EQ(now, after);
+                                     break;
+                                 case InterruptedRestore::Failed:
+                                     ADD_FAILURE() << "recovery failed";
+                                     break;
+                             }
+                             EXPECT_EQ(FinishInterruptedRestore(user()).outcome, InterruptedRestore::None);
+                         });
+    EXPECT_GT(calls.size(), 20u);
     EXPECT_GT(undone, 0);
     EXPECT_GT(completed, 0);
-    std::cout << "[ kill points ] restore: " << 2 * calls << " (untouched " << untouched << ", undone "
+    std::cout << "[ kill points ] restore: " << 2 * calls.size() << " (untouched " << untouched << ", undone "
               << undone << ", completed " << completed << ")\n";
 }
 
@@ -230,27 +152,23 @@ TEST_F(KillDuringRestore, DeathDuringABackupLeavesNoPartialBackupFolder) {
     fs::create_directories(chosen);
     const std::tm now = TmAt(2026, 12, 13, 4, 5, 6);
     const fs::path target = chosen / BackupFolderName(now);
-    bool died = false;
-    const int calls = RunDying([&] { MakeBackup(user(), chosen, now); }, 0, false, &died);
-    ASSERT_FALSE(died);
+    const auto backUp = [&] { return MakeBackup(user(), chosen, now).failures.empty(); };
+    const ChildRun run = RunInChild(backUp);
+    ASSERT_TRUE(run.finished) << run.status;
     const Tree whole = Snapshot(target);
     ASSERT_EQ(whole.count("data/202405.csv"), 1u);
     ASSERT_EQ(whole.count("budget.csv"), 1u);
     int complete = 0;
-    for (int n = 1; n <= calls; ++n) {
-        for (bool afterCall : {false, true}) {
-            SCOPED_TRACE("death " + std::string(afterCall ? "after" : "before") + " call " +
-                         std::to_string(n));
-            fs::remove_all(chosen);
-            fs::create_directories(chosen);
-            RunDying([&] { MakeBackup(user(), chosen, now); }, n, afterCall, &died);
-            ASSERT_TRUE(died);
-            if (fs::exists(target)) {
-                ++complete;
-                EXPECT_EQ(Snapshot(target), whole);
-            }
+    const auto clear = [&] {
+        fs::remove_all(chosen);
+        fs::create_directories(chosen);
+    };
+    KillAtEveryPoint(clear, backUp, [&](const KillPoint&, const SeamCalls&) {
+        if (fs::exists(target)) {
+            ++complete;
+            EXPECT_EQ(Snapshot(target), whole);
         }
-    }
+    });
     EXPECT_GT(complete, 0);
 }
 

@@ -141,7 +141,8 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
     Tsaveform save;
     Tsimeform closingDay;
     Tprintform print;
-    Tfindform find(*form);
+    Tfindform find(
+        form->ledger().folders(), [](Date) { return true; }, form.get());
     const std::pair<const char*, QWidget*> windows[] = {
         {"calendar", &calendar}, {"month graph", &monthGraph},
         {"summary", &summary},   {"categories", &categories},

@@ -11,7 +11,8 @@
 #include "core/Folders.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
-#include "ui/main/CalendarCommand.h"
+#include "ui/main/Ledger.h"
+#include "ui/main/MainCommands.h"
 #include "ui/main/TCalendarR.h"
 #include "ui/main/Tcalendarform.h"
 #include "ui/main/Tmainform.h"
@@ -204,13 +205,15 @@ TEST_F(CalendarTest, EscLeavesWithoutAChoiceAndTheNextOpeningStartsFromTheShownD
     EXPECT_EQ(form.Execute(D(2009, 6, 15)), D(2009, 6, 15));
 }
 
-TEST_F(CalendarTest, RunCalendarGivesTheChosenDayOnOkAndNothingOnEsc) {
+// The command needs the ledger alone, no main window.
+TEST_F(CalendarTest, RunCalendarMovesToTheChosenDayOnOkAndStaysOnEsc) {
     TestUserEnv env;
     ScriptedDialogs dialogs;
-    Tmainform main(ResolveFolders(env.root()));
-    ASSERT_TRUE(main.FormCreate());
-    const Date shown = main.shownDate();
-    ASSERT_EQ(shown, D(2009, 1, 5));
+    Ledger ledger(ResolveFolders(env.root()));
+    ASSERT_EQ(ledger.Open({}).stop, Ledger::Stop::None);
+    ASSERT_FALSE(ledger.LoadPage());
+    ASSERT_EQ(ledger.shownDate(), D(2009, 1, 5));
+    Tcalendarform calendar;
 
     auto drive = [](bool ok) {
         QTimer::singleShot(0, [ok] {
@@ -224,8 +227,10 @@ TEST_F(CalendarTest, RunCalendarGivesTheChosenDayOnOkAndNothingOnEsc) {
         });
     };
     drive(true);
-    EXPECT_EQ(RunCalendar(main), D(2009, 2, 5));
+    RunCalendar(ledger, calendar, nullptr);
+    EXPECT_EQ(ledger.shownDate(), D(2009, 2, 5));
     drive(false);
-    EXPECT_EQ(RunCalendar(main), std::nullopt);
+    RunCalendar(ledger, calendar, nullptr);
+    EXPECT_EQ(ledger.shownDate(), D(2009, 2, 5));
     EXPECT_TRUE(dialogs.shown.empty());
 }

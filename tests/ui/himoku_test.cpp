@@ -572,7 +572,7 @@ TEST(HimokuCommand, RunCategoryEditorOpensOnTheUserFolderFileAndSavesThere) {
         form->SaveButton()->click();
     });
     dialogs.Answer(QMessageBox::Yes);
-    RunCategoryEditor(main);
+    RunCategoryEditor(main.ledger(), *main.categoryEditor(), &main);
     EXPECT_EQ(LoadSettingDat(file).table.rows, installed.table.rows + 1);
     EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("変更を保存しますか")});
 }

@@ -60,7 +60,7 @@ protected:
         WriteFileBytes(env.dataDir() / "202405.csv", Sj("20240510,交通費,ＡＴＭ　駅前,10000,\r\n"));
         form = StartMainform();
         ASSERT_NE(form, nullptr);
-        const CategoryList& list = form->categories();
+        const CategoryList& list = form->ledger().categories();
         for (int i = 0; i < list.Count() && income.isEmpty(); ++i) {
             if (list.IsIncome(i)) income = FromCp932Name(list.Name(i));
         }
@@ -120,7 +120,7 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
                   QStringLiteral("-1,200"));
         w.ImportButton()->click();
     });
-    RunStatementImport(*form);
+    RunStatementImport(form->ledger(), form.get());
     ASSERT_TRUE(mapped);
     ASSERT_TRUE(reviewed);
     ASSERT_FALSE(dialogs.shown.empty());
@@ -134,8 +134,8 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
     EXPECT_NE(may.find("20240527,医療・保険,\"ﾄﾞﾗｯｸﾞｽﾄｱ ﾍﾝｷﾝ\",-1200,\r\n"), std::string::npos);
     // The shown day went in through the page itself.
     EXPECT_NE(may.find("20240531,水道光熱費,ｽｲﾄﾞｳﾘｮｳｷﾝ,4860,\r\n"), std::string::npos);
-    EXPECT_EQ(form->page().RowCount(), 1);
-    EXPECT_EQ(form->page().Cell(0, 2), "4860");
+    EXPECT_EQ(form->ledger().page().RowCount(), 1);
+    EXPECT_EQ(form->ledger().page().Cell(0, 2), "4860");
     EXPECT_TRUE(fs::exists(env.userDir() / "importmap.csv"));
 
     // The same file again: no mapping asked, every stored line is a possible duplicate (the refund now finds
@@ -154,7 +154,7 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
         w.reject();
     });
     const size_t messages = dialogs.shown.size();
-    RunStatementImport(*form);
+    RunStatementImport(form->ledger(), form.get());
     EXPECT_TRUE(again);
     EXPECT_EQ(dialogs.shown.size(), messages);
     EXPECT_EQ(MonthFile("202405"), may);
@@ -182,7 +182,7 @@ TEST_F(ImportTest, AFailedStoreStopsAndNamesTheDaysAlreadyStored) {
         w.ImportButton()->click();
         ActiveFileSysCalls() = RealFileSysCalls();
     });
-    RunStatementImport(*form);
+    RunStatementImport(form->ledger(), form.get());
     ASSERT_FALSE(dialogs.shown.empty());
     const QString text = dialogs.shown.back().text;
     EXPECT_TRUE(text.contains(QStringLiteral("202405.csv"))) << text.toStdString();
@@ -234,7 +234,7 @@ TEST_F(ImportTest, FilesThatAreNoStatementAreRefusedAndNothingIsWritten) {
         const QString path = QString::fromStdString((dir.path() / c.name).string());
         dialogs.AnswerPath(path);
         const size_t messages = dialogs.shown.size();
-        RunStatementImport(*form);
+        RunStatementImport(form->ledger(), form.get());
         ASSERT_EQ(dialogs.shown.size(), messages + 1);
         EXPECT_EQ(dialogs.shown.back().caption, QStringLiteral("明細の取り込み"));
         const QString text = dialogs.shown.back().text;
@@ -281,7 +281,7 @@ TEST_F(ImportTest, TheReviewShowsWhatWillBeStored) {
         EXPECT_EQ(cell(4, ImportReviewModel::kMemo), QStringLiteral("～"));
         w.ImportButton()->click();
     });
-    RunStatementImport(*form);
+    RunStatementImport(form->ledger(), form.get());
     ASSERT_TRUE(reviewed);
     const std::string may = MonthFile("202405");
     EXPECT_NE(may.find("20240520,食費,\"東京～大阪 －割引\",1.2346,\r\n"), std::string::npos) << may;

@@ -129,7 +129,7 @@ TEST_F(MainformTest, PageDownSavesThenLoadsTheNextDayAcrossMonths) {
     EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ¥0"));  // not on a cell edit
     KeyRelease(grid(), Qt::Key_PageDown);
     EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240531,食費,,800,\r\n"));
-    EXPECT_EQ(f.shownDate(), MakeDate(2024, 6, 1));
+    EXPECT_EQ(f.ledger().shownDate(), MakeDate(2024, 6, 1));
     EXPECT_EQ(f.labelDate()->text(), QStringLiteral("2024/06/01 (土)"));
     EXPECT_EQ(Cell(0, 1), QStringLiteral("電車"));
     EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ▲ ¥300"));
@@ -148,7 +148,7 @@ TEST_F(MainformTest, FailedSaveIsReportedAndTheDayStaysWithItsEdits) {
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
     EXPECT_TRUE(dialogs.shown[0].text.contains(QString::fromStdString(MonthFile("202405").string())));
     EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("通常のファイルではありません")));
-    EXPECT_EQ(f.shownDate(), MakeDate(2024, 5, 31));
+    EXPECT_EQ(f.ledger().shownDate(), MakeDate(2024, 5, 31));
     EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
 }
 
@@ -179,7 +179,7 @@ TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
          }},
         {"search hit", false, "202406",
          [this](Tmainform& f) {
-             RunSearch(f);
+             RunSearch(*f.searchWindow());
              Tfindform* find = f.searchWindow();
              find->AwaitIndex();
              fs::remove(MonthFile("202406"));
@@ -197,7 +197,7 @@ TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
         WriteFileBytes(MonthFile("202406"), "20240620,misc,June,1,\r\n");
         Tmainform& f = Start();
         if (c.startOnJune1) KeyRelease(grid(), Qt::Key_PageDown);
-        const Date shown = f.shownDate();
+        const Date shown = f.ledger().shownDate();
         const QString label = f.labelDate()->text();
         Pick(0, 0, QStringLiteral("食費"));
         TypeInto(0, 2, QStringLiteral("800"));
@@ -209,7 +209,7 @@ TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
 
         c.move(f);
 
-        EXPECT_EQ(f.shownDate(), shown);
+        EXPECT_EQ(f.ledger().shownDate(), shown);
         EXPECT_EQ(f.labelDate()->text(), label);
         EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
         ASSERT_FALSE(dialogs.shown.empty());
@@ -218,7 +218,7 @@ TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
 
         fs::remove(MonthFile(c.blockedYm));
         if (std::string(c.blockedYm) == "202406") WriteFileBytes(MonthFile("202406"), keep);
-        ASSERT_TRUE(f.SavePage());
+        ASSERT_FALSE(f.ledger().SavePage());
         const std::string ymd = FormatYmd(shown);
         EXPECT_NE(ReadFileBytes(MonthFile(ymd.substr(0, 6).c_str())).find(ymd + Sj(",食費,,800,")),
                   std::string::npos);
@@ -251,7 +251,7 @@ TEST_F(MainformTest, ClosingDayChangeWithAFailedSaveStillShowsTheNewPeriodsTotal
     });
     f.N9Click();
     ActiveFileSysCalls() = saved;
-    EXPECT_EQ(f.settings().closingDay, 25);
+    EXPECT_EQ(f.ledger().settings().closingDay, 25);
     ASSERT_FALSE(dialogs.shown.empty());
     // 31 May now lies in the period 26 May to 25 June, which holds the 1 June entry.
     EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ▲ ¥1,000"));
@@ -320,7 +320,7 @@ TEST_F(MainformTest, DayMoveWhileEditingCommitsTheEdit) {
     ed->setText(QStringLiteral("typed"));
     KeyRelease(ed, Qt::Key_Home);  // today, from inside the editor
     EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240531,食費,,500,typed\r\n"));
-    EXPECT_EQ(f.shownDate(), MakeDate(2024, 5, 31));
+    EXPECT_EQ(f.ledger().shownDate(), MakeDate(2024, 5, 31));
     EXPECT_EQ(Cell(0, 3), QStringLiteral("typed"));
 }
 
@@ -465,8 +465,8 @@ TEST_F(MainformTest, ClosingDayDialogRefusesBadDaysAndAppliesTheChoice) {
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("半角数字で1日から28日の間を指定してください"));
     EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("1日から28日の間を指定してください"));
-    EXPECT_EQ(f.settings().closingDay, 15);
-    EXPECT_FALSE(f.settings().sime15before);
+    EXPECT_EQ(f.ledger().settings().closingDay, 15);
+    EXPECT_FALSE(f.ledger().settings().sime15before);
     // Esc does not cancel the dialog.
     QTimer::singleShot(0, [&] {
         QTest::keyClick(dlg, Qt::Key_Escape);
@@ -475,7 +475,7 @@ TEST_F(MainformTest, ClosingDayDialogRefusesBadDaysAndAppliesTheChoice) {
         dlg->DecideClick();
     });
     f.N9Click();
-    EXPECT_EQ(f.settings().closingDay, 0);
+    EXPECT_EQ(f.ledger().settings().closingDay, 0);
 }
 
 TEST_F(MainformTest, HiddenMenuItemsStillCarryTheirShortCuts) {

@@ -98,10 +98,10 @@ TEST_F(PlanningUiTest, BudgetWindowSumsAsTheSummaryForEachClosingDay) {
     const Case cases[] = {{0, true}, {15, true}, {15, false}, {25, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "closing " << c.closingDay << " before " << c.sime15before);
-        f.settings().closingDay = c.closingDay;
-        f.settings().sime15before = c.sime15before;
-        const MonthSummary s =
-            CalculateSummary(env.dataDir(), f.shownDate(), c.closingDay, c.sime15before, f.categories());
+        f.ledger().settings().closingDay = c.closingDay;
+        f.ledger().settings().sime15before = c.sime15before;
+        const MonthSummary s = CalculateSummary(env.dataDir(), f.ledger().shownDate(), c.closingDay,
+                                                c.sime15before, f.ledger().categories());
         const QString month = QString::number(Month(s.period.namingDate)) + QStringLiteral("月度");
         bool opened = false;
         WhenOpen<Tbudgetform>(
@@ -113,7 +113,7 @@ TEST_F(PlanningUiTest, BudgetWindowSumsAsTheSummaryForEachClosingDay) {
                 EXPECT_EQ(CellText(g, 10, 0), QStringLiteral("合計"));
                 for (int r = 0; r < 10; ++r) {
                     for (const ExpenseItem& e : s.expenses)
-                        if (e.name == f.categories().Name(r)) {
+                        if (e.name == f.ledger().categories().Name(r)) {
                             EXPECT_EQ(CellText(g, r, Tbudgetform::kUsed),
                                       QString::fromStdString(ValueLabelText(e.amount)));
                         }
@@ -278,8 +278,8 @@ TEST_F(PlanningUiTest, ConfirmationPostsChecksSkipsAndAsksAgain) {
     EXPECT_FALSE(fs::exists(MonthFile("202404")) &&
                  ReadFileBytes(MonthFile("202404")).find(Sj("ネット")) != std::string::npos);
     // The shown day got the row through its page.
-    EXPECT_EQ(f.page().RowCount(), 2);
-    EXPECT_EQ(f.page().Cell(1, 1), Sj("家賃"));
+    EXPECT_EQ(f.ledger().page().RowCount(), 2);
+    EXPECT_EQ(f.ledger().page().Cell(1, 1), Sj("家賃"));
 
     bool opened = false;
     WhenOpen<Tfixedpostform>(

@@ -46,7 +46,7 @@ CategoryList Categories() {
 }
 
 // `count` expense entries of 1234567 in May 2024, one a day from the 1st (wrapping after the 28th).
-LedgerSheet Ledger(int count, std::vector<std::string> extra = {}) {
+LedgerSheet SampleSheet(int count, std::vector<std::string> extra = {}) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) {
         char date[16];
@@ -96,7 +96,7 @@ TEST(Printform, OpensAtTheWrittenSizeWithItsControlsAndEscCloses) {
     ScriptedDialogs dialogs;
     Tprintform form;
     UsePdfPrinter(form);
-    form.SetLedger(Ledger(3));
+    form.SetLedger(SampleSheet(3));
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("印刷プレビュー"));
     EXPECT_EQ(form.size(), QSize(818, 496));
@@ -126,7 +126,7 @@ TEST(Printform, PageButtonsFollowTheCurrentPage) {
     ScriptedDialogs dialogs;
     Tprintform form;
     UsePdfPrinter(form);
-    form.SetLedger(Ledger(50));  // 39 rows fit below the heading; the rest and the totals go to page 2
+    form.SetLedger(SampleSheet(50));  // 39 rows fit below the heading; the rest and the totals go to page 2
     form.show();
     TKiriSGridPrinter& printer = form.KiriSGridPrinter1();
     ASSERT_EQ(printer.PageCount(), 2);
@@ -157,7 +157,7 @@ TEST(Printform, PrinterSetupLaysThePreviewOutAgainFromPageOne) {
     ScriptedDialogs dialogs;
     Tprintform form;
     UsePdfPrinter(form);
-    form.SetLedger(Ledger(50));
+    form.SetLedger(SampleSheet(50));
     form.show();
     form.Button2()->click();
     const QImage second = form.PagePicture().copy();
@@ -180,7 +180,7 @@ TEST(Printform, CellsAreInsetAndAmountsRightAligned) {
     ScriptedDialogs dialogs;
     Tprintform form;
     UsePdfPrinter(form);
-    form.SetLedger(Ledger(1, {"20240502,給料,とても長い摘要がとなりの列まで続いている,300000,"}));
+    form.SetLedger(SampleSheet(1, {"20240502,給料,とても長い摘要がとなりの列まで続いている,300000,"}));
     std::map<std::pair<int, int>, QRect> cells;
     TKiriSGridPrinter& printer = form.KiriSGridPrinter1();
     printer.OnDrawCell = [&cells, draw = printer.OnDrawCell](int col, int row, const QRect& rect) {
@@ -226,7 +226,7 @@ TEST(Printform, PrintsEveryPageToPdfWithHeadingTitleAndPageNumbers) {
     Tprintform form;
     UsePdfPrinter(form);
     form.Printer().setOutputFileName(pdf);
-    form.SetLedger(Ledger(50));
+    form.SetLedger(SampleSheet(50));
     form.show();
 
     dialogs.AnswerPrint(false);
@@ -297,7 +297,7 @@ TEST(Printform, PdfOutputIsOfferedUnderTheMonthsTitleUntilTheUserPicksAnotherFil
     Tprintform form;
     UsePdfPrinter(form);
     form.Printer().setOutputFileName(QString());
-    form.SetLedger(Ledger(1));
+    form.SetLedger(SampleSheet(1));
     form.show();
     dialogs.AnswerPrint(false);
     form.Button3()->click();
@@ -331,7 +331,7 @@ TEST(Printform, SheetCellsReadAsEachCellConvertedAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LedgerSheet sheet = Ledger(2);
+        LedgerSheet sheet = SampleSheet(2);
         sheet.rows[1][LedgerSheet::kDescription] = c.cell;
         sheet.rows[2][LedgerSheet::kMemo] = c.cell + "\x81";
         Tprintform form;
@@ -350,14 +350,14 @@ TEST(Printform, SheetCellsReadAsEachCellConvertedAlone) {
 TEST(Printform, PreviewBeforeThePrinterIsMadeIsThePrintersPreview) {
     ScriptedDialogs dialogs;
     Tprintform early;
-    early.SetLedger(Ledger(50));
+    early.SetLedger(SampleSheet(50));
     early.show();  // the printer may still be on its way
     const QImage earlyPage = early.PagePicture().copy();
     const int earlyPages = early.KiriSGridPrinter1().PageCount();
 
     Tprintform later;
     if (later.Printer().outputFormat() != QPrinter::PdfFormat) GTEST_SKIP() << "a system printer is set up";
-    later.SetLedger(Ledger(50));
+    later.SetLedger(SampleSheet(50));
     later.show();
     EXPECT_EQ(earlyPages, later.KiriSGridPrinter1().PageCount());
     EXPECT_EQ(earlyPage, later.PagePicture());
@@ -371,7 +371,7 @@ TEST(Printform, PageCastsAShadowOnTheDesk) {
     ScriptedDialogs dialogs;
     Tprintform form;
     UsePdfPrinter(form);
-    form.SetLedger(Ledger(3));
+    form.SetLedger(SampleSheet(3));
     form.show();
     QApplication::processEvents();  // the desk lays the page out
     const QImage desk = form.ScrollBox()->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -399,8 +399,9 @@ TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {
                       "20240502,旧費目,x,9,\r\n"));
     Tmainform main(ResolveFolders(env.root()));
     ASSERT_TRUE(main.FormCreate());
-    main.settings().closingDay = 25;
-    const AccountingPeriod period = PeriodOf(main.shownDate(), 25, main.settings().sime15before);
+    main.ledger().settings().closingDay = 25;
+    const AccountingPeriod period =
+        PeriodOf(main.ledger().shownDate(), 25, main.ledger().settings().sime15before);
 
     std::vector<QStringList> rows;
     QString title;
@@ -418,7 +419,7 @@ TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {
         previousEnabled = form->Button1()->isEnabled();
         form->Button4()->click();
     });
-    RunPrintLedger(main);
+    RunPrintLedger(main.ledger(), *main.printWindow(), &main);
 
     EXPECT_EQ(title, FromCp932(LedgerTitle(period.namingDate)));
     EXPECT_FALSE(previousEnabled);
@@ -442,7 +443,7 @@ TEST(Printform, PageRangeAndCopiesAreHonouredAndAFailedPrintIsReported) {
     ScriptedDialogs dialogs;
     Tprintform form;
     UsePdfPrinter(form);
-    form.SetLedger(Ledger(80));  // three pages
+    form.SetLedger(SampleSheet(80));  // three pages
     form.show();
     ASSERT_EQ(form.KiriSGridPrinter1().PageCount(), 3);
 

@@ -68,10 +68,10 @@ TEST_F(ToolsUiTest, SearchMovesDayByDayAndReportsTheEnd) {
     WriteMonth("200901", "20090105,食費,パン,300,\r\n20090105,食費,パン屋,500,\r\n");
     WriteMonth("200902", "20090203,食費,菓子パン,200,\r\n");
     Tmainform& main = Start();
-    main.page().SetCell(0, 0, Sj("食費"));
-    main.page().SetCell(0, 2, "100");
+    main.ledger().page().SetCell(0, 0, Sj("食費"));
+    main.ledger().page().SetCell(0, 2, "100");
 
-    RunSearch(main);
+    RunSearch(*main.searchWindow());
     Tfindform* find = main.searchWindow();
     ASSERT_TRUE(find->isVisible());
     EXPECT_FALSE(find->isModal());
@@ -81,21 +81,21 @@ TEST_F(ToolsUiTest, SearchMovesDayByDayAndReportsTheEnd) {
 
     find->FindEdit()->setText(QStringLiteral("パン"));
     QTest::keyClick(find->FindEdit(), Qt::Key_Return);
-    EXPECT_EQ(main.shownDate(), MakeDate(2009, 1, 5));
+    EXPECT_EQ(main.ledger().shownDate(), MakeDate(2009, 1, 5));
     EXPECT_EQ(main.labelDate()->text(), QStringLiteral("2009/01/05 (月)"));
     // The day that was left was saved first.
     EXPECT_EQ(Month("200901"),
               Sj("20090105,食費,パン,300,\r\n20090105,食費,パン屋,500,\r\n20090120,食費,,100,\r\n"));
 
     find->FindDialog1Find();
-    EXPECT_EQ(main.shownDate(), MakeDate(2009, 1, 5));
+    EXPECT_EQ(main.ledger().shownDate(), MakeDate(2009, 1, 5));
     find->FindDialog1Find();
-    EXPECT_EQ(main.shownDate(), MakeDate(2009, 2, 3));
+    EXPECT_EQ(main.ledger().shownDate(), MakeDate(2009, 2, 3));
     EXPECT_TRUE(dialogs.shown.empty());
 
     for (int i = 0; i < 2; ++i) {
         find->FindDialog1Find();
-        EXPECT_EQ(main.shownDate(), MakeDate(2009, 2, 3));
+        EXPECT_EQ(main.ledger().shownDate(), MakeDate(2009, 2, 3));
         ASSERT_EQ(dialogs.shown.size(), static_cast<std::size_t>(i + 1));
         EXPECT_EQ(dialogs.shown.back().caption, QStringLiteral("検索結果"));
         EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("パン は見つかりませんでした。"));
@@ -105,7 +105,7 @@ TEST_F(ToolsUiTest, SearchMovesDayByDayAndReportsTheEnd) {
     find->reject();
     EXPECT_FALSE(find->isVisible());
     EXPECT_EQ(find->Session().Index().Size(), 0u);
-    RunSearch(main);
+    RunSearch(*main.searchWindow());
     EXPECT_EQ(main.searchWindow(), find);
     EXPECT_EQ(find->Session().Index().Size(), 4u);  // now with the saved 20 January line
 }
@@ -118,7 +118,7 @@ TEST_F(ToolsUiTest, SearchNamesWhatItCouldNotReadOnceTheIndexIsDone) {
     fs::remove_all(env.dataDir());
     WriteFileBytes(env.dataDir(), "not a folder");
 
-    RunSearch(main);
+    RunSearch(*main.searchWindow());
     Tfindform* find = main.searchWindow();
     EXPECT_TRUE(find->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), std::size_t{1}, 5000);
@@ -144,7 +144,7 @@ TEST_F(ToolsUiTest, ExportWritesTheShownMonthInTheChosenMode) {
     EXPECT_EQ(dialogs.lastStartPath, Q(env.userDir() / "200901.csv"));
     EXPECT_EQ(dialogs.lastFilter, QStringLiteral("CSVファイル(*.csv)"));
     EXPECT_EQ(ReadFileBytes(target), Sj("20090105,食費,パン,-300\r\n20090125,給料,一月分,200000,振込\r\n"));
-    EXPECT_EQ(main.shownDate(), MakeDate(2009, 1, 20));
+    EXPECT_EQ(main.ledger().shownDate(), MakeDate(2009, 1, 20));
 
     // Esc: no save dialog (the script has no answer for one) and nothing written; the choice stays.
     WriteFileBytes(target, "kept");
@@ -184,7 +184,7 @@ TEST_F(ToolsUiTest, ExportWithClosingDayUsesTheNamingMonthAndTheDaysOfThePeriod)
     WriteMonth("200812", "20081225,食費,外,1,\r\n20081226,食費,内,2,\r\n");
     WriteMonth("200901", "20090125,給料,一月分,200000,\r\n20090126,食費,外,3,\r\n");
     Tmainform& main = Start();
-    main.settings().closingDay = 25;
+    main.ledger().settings().closingDay = 25;
     const fs::path target = env.root() / "out.csv";
 
     dialogs.AnswerPath(Q(target));
@@ -197,8 +197,8 @@ TEST_F(ToolsUiTest, ExportWithClosingDayUsesTheNamingMonthAndTheDaysOfThePeriod)
 TEST_F(ToolsUiTest, BackupWritesTheClosingDayAndCopiesIntoATimeStampedFolder) {
     WriteMonth("200901", "20090105,食費,パン,300,\r\n");
     Tmainform& main = Start();
-    main.settings().closingDay = 25;
-    main.settings().sime15before = false;
+    main.ledger().settings().closingDay = 25;
+    main.ledger().settings().sime15before = false;
     const fs::path chosen = env.root() / "backups";
     const fs::path target = chosen / "ミモザ出納帳2 バックアップデータ 20090120_101112";
 
@@ -239,7 +239,7 @@ TEST_F(ToolsUiTest, BackupWithFailedCopiesIsNotReportedAsMade) {
     dialogs.AnswerPath(Q(env.root()));
     FileSysCalls saved = ActiveFileSysCalls();
     ActiveFileSysCalls().write = FailingWrite;
-    RunBackup(main);
+    RunBackup(main.ledger(), &main);
     ActiveFileSysCalls() = saved;
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -423,8 +423,9 @@ TEST_F(RestoreUiTest, CancelOrNoBackupChangesNothing) {
 
 TEST_F(RestoreUiTest, RestoreReplacesTheDataAndEndsWithoutClosingSteps) {
     Tmainform& main = Start();
-    main.page().SetCell(0, 0, Sj("食費"));
-    main.page().SetCell(0, 2, "999");  // an unsaved edit of 20 January: must not reach the restored files
+    main.ledger().page().SetCell(0, 0, Sj("食費"));
+    main.ledger().page().SetCell(0, 2,
+                                 "999");  // an unsaved edit of 20 January: must not reach the restored files
 
     dialogs.AnswerPath(Q(backup));
     dialogs.Answer(QMessageBox::Ok);

@@ -254,10 +254,10 @@ TEST_F(UndoTest, APostingOverSeveralDaysIsTakenBackWhole) {
     std::vector<DayChange> changes;
     for (Date d : {MakeDate(2024, 5, 30), MakeDate(2024, 5, 31), MakeDate(2024, 6, 2)}) {
         DayChange c;
-        ASSERT_FALSE(f.PostRows(d, rent, &c));
+        ASSERT_FALSE(f.ledger().PostRows(d, rent, &c));
         changes.push_back(std::move(c));
     }
-    f.RecordDayChanges(QStringLiteral("明細の取り込み"), std::move(changes));
+    f.ledger().RecordDayChanges(QStringLiteral("明細の取り込み"), std::move(changes));
     const std::string mayPosted =
         "20240530,食費,昼食,100,\r\n20240530,住居費,家賃,80000,\r\n"
         "20240531,食費,夕食,800,typed\r\n20240531,交通費,バス,200,\r\n20240531,住居費,家賃,80000,\r\n";

@@ -89,8 +89,10 @@ TEST(UserFolderLock, AFolderThatCannotBeLockedStopsTheStartNamingItAndWhy) {
         EXPECT_EQ(LockUserFolder(user), nullptr);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
-        EXPECT_EQ(dialogs.shown[0].text.toStdString(), QStringLiteral("フォルダ %1 をロックできないため、起動できません。\n理由: %2")
-                                             .arg(QString::fromStdString(user.string()), c.reason).toStdString());
+        EXPECT_EQ(dialogs.shown[0].text.toStdString(),
+                  QStringLiteral("フォルダ %1 をロックできないため、起動できません。\n理由: %2")
+                      .arg(QString::fromStdString(user.string()), c.reason)
+                      .toStdString());
     }
 }
 

@@ -94,7 +94,7 @@ TEST_F(DetailsTest, KeypadPageKeysMoveTheDayLikeTheMainKeys) {
          {Case{Qt::Key_PageDown, MakeDate(2024, 6, 1)}, Case{Qt::Key_PageUp, MakeDate(2024, 5, 31)},
           Case{Qt::Key_PageUp, MakeDate(2024, 5, 30)}, Case{Qt::Key_Home, MakeDate(2024, 5, 31)}}) {
         Key(grid(), c.key, Qt::KeypadModifier);
-        EXPECT_EQ(f.shownDate(), c.expected) << c.key;
+        EXPECT_EQ(f.ledger().shownDate(), c.expected) << c.key;
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(DetailsTest, TheInstalledListGivesEveryNameRoomBesideItsPicture) {
                    auto* editor = static_cast<THIMOKUForm*>(w);
                    QTableWidget* table = editor->Grid();
                    auto* delegate = table->itemDelegate();
-                   for (int r = 0; r < f.categories().Count(); ++r) {
+                   for (int r = 0; r < f.ledger().categories().Count(); ++r) {
                        QStyleOptionViewItem opt;
                        opt.initFrom(table);
                        opt.font = table->font();
@@ -366,7 +366,7 @@ TEST_F(DetailsTest, BackupChooserStartsAtHomeWhenThereIsNoDocumentsFolder) {
     for (bool documents : {false, true}) {
         if (documents) fs::create_directories(home / "Documents");
         dialogs.AnswerPath(QString());  // cancelled
-        RunBackup(*form);
+        RunBackup(form->ledger(), form.get());
         EXPECT_EQ(dialogs.lastStartPath,
                   QString::fromStdString((documents ? home / "Documents" : home).string()));
     }

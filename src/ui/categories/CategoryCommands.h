@@ -1,7 +1,9 @@
 #pragma once
 
-class Tmainform;
+class Ledger;
+class QWidget;
+class THIMOKUForm;
 
-// The category editor. False when setting.dat could not be read (the user has been told) and the editor did
-// not open; the main window reloads the list after it.
-bool RunCategoryEditor(Tmainform& main);
+// The category editor; the ledger's list is loaded again after it. Nothing when setting.dat could not be
+// read (the user has been told) and the editor did not open.
+void RunCategoryEditor(Ledger& ledger, THIMOKUForm& editor, QWidget* parent);

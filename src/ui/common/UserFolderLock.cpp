@@ -14,7 +14,8 @@ std::unique_ptr<SingleInstance> LockUserFolder(const std::filesystem::path& user
         case SingleInstance::Status::Failed:
             break;
     }
-    AppDialogs().Error(nullptr, QStringLiteral("フォルダ %1 をロックできないため、起動できません。\n理由: %2")
-                                    .arg(QString::fromStdString(lock->error().path), FileReasonText(lock->error())));
+    AppDialogs().Error(nullptr,
+                       QStringLiteral("フォルダ %1 をロックできないため、起動できません。\n理由: %2")
+                           .arg(QString::fromStdString(lock->error().path), FileReasonText(lock->error())));
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-class Tmainform;
+class Ledger;
+class QWidget;
 
 // Reads a bank or card statement, lets the user map and review it, and stores the chosen lines.
-void RunStatementImport(Tmainform& main);
+void RunStatementImport(Ledger& ledger, QWidget* parent);

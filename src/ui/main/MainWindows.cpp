@@ -34,7 +34,15 @@ Tmonthgraph* Tmainform::monthGraphWindow() {
 }
 
 Tfindform* Tmainform::searchWindow() {
-    if (!searchWindow_) searchWindow_ = new Tfindform(*this);
+    // A find-next moves to its day as the day buttons do.
+    if (!searchWindow_)
+        searchWindow_ = new Tfindform(
+            ledger_->folders(),
+            [this](Date day) {
+                MoveToDay(day);
+                return ledger_->shownDate() == day;
+            },
+            this);
     return searchWindow_;
 }
 
@@ -53,5 +61,3 @@ Tsimeform* Tmainform::closingDayDialog() {
     if (!closingDayDialog_) closingDayDialog_ = new Tsimeform(this);
     return closingDayDialog_;
 }
-
-std::optional<Date> RunCalendar(Tmainform& main) { return main.calendarWindow()->Execute(main.shownDate()); }

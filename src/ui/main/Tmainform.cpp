@@ -17,14 +17,10 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QUndoStack>
 
 #include <algorithm>
 
-#include "core/AtomicFile.h"
 #include "core/Clock.h"
-#include "core/MonthFile.h"
-#include "core/StaleTempFiles.h"
 #include "ui/categories/CategoryCommands.h"
 #include "ui/common/Dialogs.h"
 #include "ui/common/GlyphButton.h"
@@ -33,11 +29,10 @@
 #include "ui/common/TextCodec.h"
 #include "ui/common/UiText.h"
 #include "ui/importing/ImportCommands.h"
-#include "ui/main/CalendarCommand.h"
 #include "ui/main/DayPageModel.h"
 #include "ui/main/DayPageView.h"
-#include "ui/main/DayStepCommand.h"
-#include "ui/main/Tsimeform.h"
+#include "ui/main/LedgerErrors.h"
+#include "ui/main/MainCommands.h"
 #include "ui/planning/PlanningCommands.h"
 #include "ui/reports/ReportCommands.h"
 #include "ui/tools/ToolCommands.h"
@@ -55,12 +50,6 @@ void FitTotalLabel(QLabel* label, int leftmost) {
     label->setGeometry(kTotalLabelRight - width, label->y(), width, label->height());
 }
 
-// The name of a committed cell edit as undo and redo show it.
-QString EditStepLabel(int col) {
-    static const char* const kLabels[4] = {"費目の変更", "摘要の変更", "金額の変更", "メモの変更"};
-    return QString::fromUtf8(kLabels[col]);
-}
-
 // A label's text colour through its palette: a style sheet would bring the style sheet machinery into the
 // start-up for three colours. Labels paint no background of their own, so the skin shows through.
 void SetTextColour(QLabel* label, QColor colour) {
@@ -72,67 +61,44 @@ void SetTextColour(QLabel* label, QColor colour) {
 }  // namespace
 
 Tmainform::Tmainform(Folders folders, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), folders_(std::move(folders)) {}
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ledger_(new Ledger(std::move(folders), this)) {}
 
 Tmainform::~Tmainform() {
-    // The stack, cleared as it goes, must not reach the menu items already gone.
-    if (undoStack_) undoStack_->disconnect(this);
-}
-
-DayPage& Tmainform::page() { return model_->page(); }
-bool Tmainform::expenseOnly() const { return expenseOnlyAction_ && expenseOnlyAction_->isChecked(); }
-
-bool Tmainform::TellFileError(const MaybeError& err) {
-    if (!err) return true;
-    AppDialogs().FileFailure(this, *err);
-    return false;
+    // The ledger goes with the window's children; nothing it tells may reach the widgets already gone.
+    ledger_->disconnect(this);
 }
 
 bool Tmainform::FormCreate() {
-    if (auto e = EnsureFolder(folders_.user)) {
-        TellFileError(e);
-        return false;
-    }
-    // Before anything reads the data (setting.dat too may be aside while a restore is cut short).
-    if (!FinishRestoreAtStart(*this)) return false;
     setFixedSize(800, 600);
     setWindowTitle(QStringLiteral("ミモザ出納帳"));
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(400, 300));
 
-    // The whole folder layout is made before setting.dat is looked for, so a first start shows the user
-    // where everything lives, the list's place included.
-    for (const auto& dir : {folders_.pacs, folders_.data}) {
-        if (auto e = EnsureFolder(dir)) {
-            TellFileError(e);
+    const Ledger::Opening opening =
+        ledger_->Open([this] { return FinishRestoreAtStart(ledger_->folders(), this); });
+    switch (opening.stop) {
+        case Ledger::Stop::None:
+            break;
+        case Ledger::Stop::FolderFailed:
+            TellFileError(this, opening.error);
             return false;
-        }
+        case Ledger::Stop::RestoreRefused:
+            return false;
+        case Ledger::Stop::NoSettingDat:
+            AppDialogs().Tell(this, Dialogs::kNotice, QStringLiteral("setting.dat がありません"));
+            return false;
     }
-    if (!std::filesystem::exists(folders_.user / "setting.dat")) {
-        AppDialogs().Tell(this, Dialogs::kNotice, QStringLiteral("setting.dat がありません"));
-        return false;
-    }
-    pictures_.CutBuiltins(Artwork::Get().icons);
-
-    ini_ = IniFile(folders_.user / "ini.ini");
-    TellFileError(ini_.Load());
-    settings_ = ReadSettings(ini_);
-    pictures_.LoadSlots(settings_, folders_.pacs, folders_.user);
-
-    // A save cut short by a crash or a kill leaves its temporary file behind; we are the only writer.
-    RemoveStaleTempFiles(folders_.data);
-    RemoveStaleTempFiles(folders_.user);
-    shownDate_ = Clock::Today();
+    TellFileError(this, opening.iniError);
 
     BuildControls();
     BuildMenus();
     ShowDateLabel();
     SetTextColour(labelsub_, QColor(75, 105, 159));
 
-    ReloadCategories();
-    LoadPage();
-    ShowDayTotal();
-    ShowMonthTotal();
+    if (auto why = ledger_->ReloadCategories()) AppDialogs().Error(this, FromUtf8(*why));
+    TellFileError(this, ledger_->LoadPage());
+    ledger_->RefreshDayTotal();
+    TellFileError(this, ledger_->RefreshMonthTotal());
     qApp->installEventFilter(this);
     return true;
 }
@@ -202,17 +168,14 @@ void Tmainform::BuildControls() {
     Labelday_->setFont(PGothic(14, true));
     SetTextColour(Labelday_, QColor(40, 48, 64));
 
-    model_ = new DayPageModel(categories_, pictures_, this);
+    DayPageModel* model = ledger_->model();
     // Connected before the grid makes its own connection: the user hears why before the editor reopens.
-    connect(model_, &DayPageModel::editRefused, this, [this](int, int, DayPageModel::Refusal why) {
+    connect(model, &DayPageModel::editRefused, this, [this](int, int, DayPageModel::Refusal why) {
         if (why == DayPageModel::Refusal::Unencodable) AppDialogs().Error(this, UnencodableTextMessage());
     });
-    connect(model_, &DayPageModel::cellEdited, this, [this](int, int col, const DayPage& before) {
-        RecordPageChange(EditStepLabel(col), before);
-        ShowDayTotal();
-        maingrid_->viewport()->update();
-    });
-    maingrid_ = new DayPageView(model_, PGothic(14), this);
+    // The ledger has recorded the step and told the day total by now.
+    connect(model, &DayPageModel::cellEdited, this, [this] { maingrid_->viewport()->update(); });
+    maingrid_ = new DayPageView(model, PGothic(14), this);
     maingrid_->setObjectName(QStringLiteral("maingrid"));
     maingrid_->setAccessibleName(QStringLiteral("明細"));
     maingrid_->setGeometry(31, 166, 731, 401);
@@ -224,10 +187,15 @@ void Tmainform::BuildControls() {
         menu.exec(at);
     });
     connect(maingrid_, &DayPageView::rowAdded, this, [this](int row) {
-        DayPage before = model_->page();
+        DayPage before = ledger_->page();
         before.RemoveRow(row);
-        RecordPageChange(QStringLiteral("行の追加"), std::move(before));
+        ledger_->RecordPageChange(QStringLiteral("行の追加"), std::move(before));
     });
+
+    connect(ledger_, &Ledger::editCommitNeeded, this, &Tmainform::CommitEdit);
+    connect(ledger_, &Ledger::dayTotalChanged, this, &Tmainform::ShowDayTotal);
+    connect(ledger_, &Ledger::monthTotalChanged, this, &Tmainform::ShowMonthTotal);
+    connect(ledger_, &Ledger::dayShown, this, &Tmainform::ShowDateLabel);
 }
 
 void Tmainform::BuildMenus() {
@@ -264,6 +232,7 @@ void Tmainform::BuildMenus() {
     expenseOnlyAction_ =
         add(QStringLiteral("合計を総支出のみ表示"), QKeySequence(Qt::Key_F8), &Tmainform::N13Click, true);
     expenseOnlyAction_->setCheckable(true);
+    connect(expenseOnlyAction_, &QAction::toggled, ledger_, &Ledger::SetExpenseOnly);
     add(QStringLiteral("月別グラフ"), QKeySequence(Qt::CTRL | Qt::Key_M), &Tmainform::MonthGraphClick, true);
     add(QStringLiteral("家計簿印刷"), {}, &Tmainform::PrintClick, true);
     menuItems_.push_back(nullptr);
@@ -276,9 +245,7 @@ void Tmainform::BuildMenus() {
         add(QStringLiteral("やり直し"), QKeySequence(Qt::CTRL | Qt::Key_Y), &Tmainform::RedoClick, true);
     redoAction_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    // Steps last for the run: no limit, nothing kept at exit.
-    undoStack_ = new QUndoStack(this);
-    connect(undoStack_, &QUndoStack::indexChanged, this, &Tmainform::ShowUndoState);
+    connect(ledger_, &Ledger::historyChanged, this, &Tmainform::ShowUndoState);
     ShowUndoState();
     menuItems_.push_back(nullptr);
     add(QStringLiteral("予算"), QKeySequence(Qt::CTRL | Qt::Key_B), &Tmainform::BudgetClick, true);
@@ -306,58 +273,6 @@ void Tmainform::paintEvent(QPaintEvent*) {
     PaintMainSkin(p, size());
 }
 
-// ---- the page and the files ----
-
-bool Tmainform::SavePage() {
-    CommitEdit();
-    return TellFileError(SaveDayPage(folders_.data, shownDate_, model_->page()));
-}
-
-bool Tmainform::LoadPage() { return LoadDay(shownDate_); }
-
-bool Tmainform::LoadDay(Date date) {
-    DayPage fresh;
-    // The date changes only with the page: a failed load leaves both on the day shown, so no later save
-    // can store one day's rows under another date.
-    if (!TellFileError(LoadDayPage(folders_.data, date, fresh))) return false;
-    shownDate_ = date;
-    model_->Reset(std::move(fresh));
-    model_->ShowCategoryPictures();
-    return true;
-}
-
-bool Tmainform::SaveAndReloadPage() {
-    if (!SavePage()) return false;
-    const bool ok = LoadPage();
-    ShowDayTotal();
-    ShowMonthTotal();
-    return ok;
-}
-
-MaybeError Tmainform::PostRows(Date date, const std::vector<DayPage::Row>& rows, DayChange* change) {
-    if (date != shownDate_) return AppendRowsToStoredDay(folders_.data, date, rows, change);
-    CommitEdit();
-    DayPage before = model_->page();
-    DayPage after = WithRowsAppended(before, rows);
-    if (auto err = SaveDayPage(folders_.data, date, after)) return err;
-    model_->Reset(after);
-    model_->ShowCategoryPictures();
-    ShowDayTotal();
-    ShowMonthTotal();
-    if (change) *change = DayChange{date, std::move(before), std::move(after)};
-    return std::nullopt;
-}
-
-void Tmainform::RecordDayChanges(const QString& label, std::vector<DayChange> changes) {
-    changes = MergeDayChanges(std::move(changes));
-    if (changes.empty()) return;
-    undoStack_->push(new DayStepCommand(label, std::move(changes)));
-}
-
-void Tmainform::RecordPageChange(const QString& label, DayPage before) {
-    RecordDayChanges(label, {DayChange{shownDate_, std::move(before), model_->page()}});
-}
-
 // ---- undo and redo ----
 
 void Tmainform::UndoClick() { RunStep(StepDirection::Back); }
@@ -365,35 +280,15 @@ void Tmainform::RedoClick() { RunStep(StepDirection::Forward); }
 
 void Tmainform::RunStep(StepDirection direction) {
     const bool back = direction == StepDirection::Back;
-    CommitEdit();  // an edit in progress becomes a step of its own first
-    const int at = back ? undoStack_->index() - 1 : undoStack_->index();
-    if (at < 0 || at >= undoStack_->count()) return;
-    // A copy: nothing that runs meanwhile may take the step away from under the work.
-    const std::vector<DayChange> changes =
-        static_cast<const DayStepCommand*>(undoStack_->command(at))->changes();
-    if (!ApplyStep(changes, direction)) return;
-    // Only a step that was applied moves: a refused or failed one can be tried again.
-    if (back)
-        undoStack_->undo();
-    else
-        undoStack_->redo();
-}
-
-bool Tmainform::ApplyStep(const std::vector<DayChange>& changes, StepDirection direction) {
-    const bool back = direction == StepDirection::Back;
-    const Date day = StepLandingDay(changes, shownDate_);
-    if (day != shownDate_) {
-        ShowPage(day);                        // the ordinary day move, which saves the shown page first
-        if (shownDate_ != day) return false;  // the move failed and the user has been told
-    }
-    const StepApplyResult r = ApplyDayChanges(folders_.data, changes, direction, shownDate_, model_->page());
+    const StepOutcome r = back ? ledger_->Undo() : ledger_->Redo();
+    for (const FileError& e : r.fileErrors) AppDialogs().FileFailure(this, e);
     if (r.changedElsewhere) {
         AppDialogs().Warn(
             this,
             FromUtf8(DateLabelText(*r.changedElsewhere)) +
                 QStringLiteral(" の記入がこの変更のあとでほかのプログラムによって書き換えられているため、") +
                 (back ? QStringLiteral("元に戻せません。") : QStringLiteral("やり直せません。")));
-        return false;
+        return;
     }
     if (r.error) {
         QString text = FileErrorText(*r.error);
@@ -401,76 +296,39 @@ bool Tmainform::ApplyStep(const std::vector<DayChange>& changes, StepDirection d
             text += QStringLiteral("\n\n書き換えたファイルを元に戻せませんでした。") +
                     FileErrorLines({*r.restoreError});
         AppDialogs().Error(this, text);
-        return false;
     }
-    const auto shown = std::find_if(changes.begin(), changes.end(),
-                                    [&](const DayChange& c) { return c.date == shownDate_; });
-    const DayPage& page = back ? shown->before : shown->after;
-    // From the step's own page: the page just loaded lacks the rows that were never stored.
-    const auto [row, col] = FirstChangedCell(back ? shown->after : shown->before, page);
-    model_->Reset(page);
-    model_->ShowCategoryPictures();
-    ShowDayTotal();
-    ShowMonthTotal();
-    ShowDateLabel();
-    maingrid_->setCurrentIndex(model_->index(row, col));  // where the change is
-    return true;
+    if (r.applied) maingrid_->setCurrentIndex(ledger_->model()->index(r.cell.first, r.cell.second));
 }
 
 void Tmainform::ShowUndoState() {
-    const bool canUndo = undoStack_->canUndo(), canRedo = undoStack_->canRedo();
-    undoAction_->setEnabled(canUndo);
-    redoAction_->setEnabled(canRedo);
-    undoAction_->setText(canUndo ? QStringLiteral("元に戻す: ") + undoStack_->undoText()
-                                 : QStringLiteral("元に戻す"));
-    redoAction_->setText(canRedo ? QStringLiteral("やり直し: ") + undoStack_->redoText()
-                                 : QStringLiteral("やり直し"));
+    const History& h = ledger_->history();
+    undoAction_->setEnabled(h.CanUndo());
+    redoAction_->setEnabled(h.CanRedo());
+    undoAction_->setText(h.CanUndo() ? QStringLiteral("元に戻す: ") + h.UndoText()
+                                     : QStringLiteral("元に戻す"));
+    redoAction_->setText(h.CanRedo() ? QStringLiteral("やり直し: ") + h.RedoText()
+                                     : QStringLiteral("やり直し"));
 }
 
-void Tmainform::ShowPage(Date newDate) {
-    // A page that could not be saved stays on screen, so nothing typed is lost.
-    if (!SavePage()) return;
-    LoadDay(newDate);
-    ShowDayTotal();
-    ShowMonthTotal();
-    ShowDateLabel();
-}
+// ---- what the ledger tells ----
 
 void Tmainform::ShowDayTotal() {
-    Labelday_->setText(
-        FromUtf8(DayTotalText(PageTotal(model_->page(), categories_, expenseOnly()), expenseOnly())));
+    const bool expenseOnly = ledger_->expenseOnly();
+    Labelday_->setText(FromUtf8(DayTotalText(ledger_->DayTotal(), expenseOnly)));
     FitTotalLabel(Labelday_, kDayLabelLeftmost);
 }
 
 void Tmainform::ShowMonthTotal() {
-    const AccountingPeriod p = PeriodOf(shownDate_, settings_.closingDay, settings_.sime15before);
-    TotalResult t = PeriodTotal(folders_.data, p.firstDay, p.lastDay, categories_, expenseOnly());
+    const TotalResult& t = ledger_->MonthTotal();
     if (t.error) {
-        TellFileError(t.error);
         labelsub_->setText(QString());
         return;
     }
-    labelsub_->setText(FromUtf8(MonthTotalText(t, expenseOnly())));
+    labelsub_->setText(FromUtf8(MonthTotalText(t, ledger_->expenseOnly())));
     FitTotalLabel(labelsub_, kMonthLabelLeftmost);
 }
 
-void Tmainform::ShowDateLabel() { labeldate_->setText(FromUtf8(DateLabelText(shownDate_))); }
-
-void Tmainform::ReloadCategories() {
-    const auto path = folders_.user / "setting.dat";
-    SettingDatResult r = LoadSettingDat(path);
-    if (r.status != SettingDatStatus::Ok) {
-        AppDialogs().Error(this, FromUtf8(SettingDatMessage(r)));
-        return;
-    }
-    categories_.LoadFrom(r.table);
-    if (model_) {
-        model_->ShowCategoryPictures();
-        model_->RefreshAll();
-    }
-}
-
-void Tmainform::ShowCategoryPictures() { model_->ShowCategoryPictures(); }
+void Tmainform::ShowDateLabel() { labeldate_->setText(FromUtf8(DateLabelText(ledger_->shownDate()))); }
 
 void Tmainform::CommitEdit() {
     if (maingrid_) maingrid_->CommitEdit();
@@ -478,78 +336,53 @@ void Tmainform::CommitEdit() {
 
 // ---- day moves ----
 
-void Tmainform::SpeedButton1Click() {
+void Tmainform::MoveToDay(Date date) {
     CommitEdit();
-    ShowPage(AddDays(shownDate_, -1));
+    TellPageResult(this, ledger_->ShowPage(date));
 }
 
-void Tmainform::SpeedButton2Click() {
-    CommitEdit();
-    ShowPage(AddDays(shownDate_, 1));
-}
-
-void Tmainform::SpeedButton9Click() {
-    CommitEdit();
-    ShowPage(Clock::Today());
-}
+void Tmainform::SpeedButton1Click() { MoveToDay(AddDays(ledger_->shownDate(), -1)); }
+void Tmainform::SpeedButton2Click() { MoveToDay(AddDays(ledger_->shownDate(), 1)); }
+void Tmainform::SpeedButton9Click() { MoveToDay(Clock::Today()); }
 
 void Tmainform::SpeedButton4Click() {
-    if (!SavePage()) return;
-    const std::optional<Date> chosen = RunCalendar(*this);
-    LoadDay(chosen.value_or(shownDate_));
-    ShowDayTotal();
-    ShowMonthTotal();
-    ShowDateLabel();
+    RunCalendar(*ledger_, *calendarWindow(), this);
     Refocus();
 }
 
 void Tmainform::SpeedButton7Click() {
-    CommitEdit();
-    // A file the editor could not read has been reported once already and holds nothing new.
-    if (RunCategoryEditor(*this)) ReloadCategories();
+    RunCategoryEditor(*ledger_, *categoryEditor(), this);
     Refocus();
 }
 
 void Tmainform::SpeedButton8Click() {
-    if (!SaveAndReloadPage()) return;
-    RunMonthSummary(*this);
+    RunMonthSummary(*ledger_, *summaryWindow(), this);
     Refocus();
 }
 
 void Tmainform::BudgetClick() {
-    if (!SaveAndReloadPage()) return;
-    RunBudget(*this);
+    RunBudget(*ledger_, this);
     Refocus();
 }
 
 void Tmainform::FixedCostClick() {
-    if (!SavePage()) return;
-    RunFixedCosts(*this);
+    RunFixedCosts(*ledger_, this);
     Refocus();
 }
 
 void Tmainform::FixedCostCheck() {
-    RunFixedCostCheck(*this);
+    RunFixedCostCheck(*ledger_, this);
     Refocus();
 }
 
 void Tmainform::N9Click() {
-    const Tsimeform::Choice choice =
-        closingDayDialog()->Execute({settings_.closingDay, settings_.sime15before});
-    settings_.closingDay = choice.closingDay;
-    settings_.sime15before = choice.sime15before;
-    if (!SaveAndReloadPage()) {
-        // The page stays unsaved, but the month label follows the new closing day all the same.
-        ShowDayTotal();
-        ShowMonthTotal();
-    }
-    ShowDateLabel();
+    RunClosingDay(*ledger_, *closingDayDialog(), this);
     Refocus();
 }
 
 void Tmainform::N13Click() {
-    ShowDayTotal();
-    ShowMonthTotal();
+    ledger_->RefreshDayTotal();
+    TellFileError(this, ledger_->RefreshMonthTotal());
     ShowDateLabel();
 }
 
@@ -557,24 +390,24 @@ void Tmainform::N13Click() {
 
 void Tmainform::NewRowClick() {
     CommitEdit();
-    DayPage before = model_->page();
-    model_->AppendRow();
-    RecordPageChange(QStringLiteral("行の追加"), std::move(before));
+    DayPage before = ledger_->page();
+    ledger_->model()->AppendRow();
+    ledger_->RecordPageChange(QStringLiteral("行の追加"), std::move(before));
     // Only the new cell is selected, also while Ctrl of Ctrl+N is still held.
-    maingrid_->selectionModel()->setCurrentIndex(model_->index(model_->rowCount() - 1, 0),
+    maingrid_->selectionModel()->setCurrentIndex(ledger_->model()->index(ledger_->model()->rowCount() - 1, 0),
                                                  QItemSelectionModel::ClearAndSelect);
     maingrid_->setFocus();
 }
 
 void Tmainform::DeleteRowFound(int row) {
-    if (row < 0 || row >= model_->rowCount()) return;
-    const bool onlyRow = model_->rowCount() == 1;
+    if (row < 0 || row >= ledger_->model()->rowCount()) return;
+    const bool onlyRow = ledger_->model()->rowCount() == 1;
     if (onlyRow) {
-        const auto& cells = model_->page().RowAt(0);
+        const auto& cells = ledger_->page().RowAt(0);
         bool empty = true;
         for (const auto& c : cells) empty = empty && c.empty();
         if (empty) {
-            model_->ClearRow(0);
+            ledger_->model()->ClearRow(0);
             return;
         }
     }
@@ -586,12 +419,12 @@ void Tmainform::DeleteRowFound(int row) {
         if (ed) ed->hide();
         maingrid_->setFocus();
     }
-    DayPage before = model_->page();
+    DayPage before = ledger_->page();
     if (onlyRow)
-        model_->ClearRow(0);
+        ledger_->model()->ClearRow(0);
     else
-        model_->RemoveRowAt(row);
-    RecordPageChange(QStringLiteral("行の削除"), std::move(before));
+        ledger_->model()->RemoveRowAt(row);
+    ledger_->RecordPageChange(QStringLiteral("行の削除"), std::move(before));
 }
 
 void Tmainform::DeleteRowClick() { DeleteRowFound(maingrid_->LowestSelectedRowOutsideCategory()); }
@@ -605,7 +438,7 @@ void Tmainform::PageDeleteRowClick() {
 void Tmainform::CopyClick() {
     const QModelIndex t = maingrid_->TargetCell();
     if (!t.isValid()) return;
-    QGuiApplication::clipboard()->setText(FromCp932(model_->page().Cell(t.row(), t.column())));
+    QGuiApplication::clipboard()->setText(FromCp932(ledger_->page().Cell(t.row(), t.column())));
 }
 
 void Tmainform::PasteClick() {
@@ -618,43 +451,42 @@ void Tmainform::PasteClick() {
         AppDialogs().Error(this, UnencodableTextMessage());
         return;
     }
-    DayPage before = model_->page();
-    model_->SetCellText(t.row(), t.column(), *bytes);
+    DayPage before = ledger_->page();
+    ledger_->model()->SetCellText(t.row(), t.column(), *bytes);
     // An editor open on the cell shows the pasted text, so ending the edit keeps it.
     if (auto* line = qobject_cast<QLineEdit*>(maingrid_->pageDelegate()->currentEditor());
         line && maingrid_->IsEditing() && maingrid_->currentIndex() == t)
         line->setText(FromCp932(*bytes));
-    RecordPageChange(QStringLiteral("貼り付け"), std::move(before));
+    ledger_->RecordPageChange(QStringLiteral("貼り付け"), std::move(before));
 }
 
 // ---- other commands ----
 
 void Tmainform::MonthGraphClick() {
-    RunMonthGraph(*this);
+    RunMonthGraph(*ledger_, *monthGraphWindow(), this);
     Refocus();
 }
 
 void Tmainform::CsvExportClick() {
-    if (!SaveAndReloadPage()) return;
-    RunCsvExport(*this);
+    RunCsvExport(*ledger_, *exportOptions(), this);
     Refocus();
 }
 
 void Tmainform::PrintClick() {
-    if (!SaveAndReloadPage()) return;
-    RunPrintLedger(*this);
+    RunPrintLedger(*ledger_, *printWindow(), this);
     Refocus();
 }
 
-void Tmainform::SearchClick() { RunSearch(*this); }
+void Tmainform::SearchClick() { RunSearch(*searchWindow()); }
 
 void Tmainform::BackupClick() {
-    if (!SaveAndReloadPage()) return;
-    RunBackup(*this);
+    RunBackup(*ledger_, this);
     Refocus();
 }
 
-void Tmainform::RestoreClick() { RunRestore(*this); }
+void Tmainform::RestoreClick() {
+    if (RunRestore(*ledger_, searchWindow_, this)) EndWithoutClosing();
+}
 
 void Tmainform::CalculatorClick() {
     static const char* const kCalculators[] = {"gnome-calculator", "kcalc",         "galculator",
@@ -668,10 +500,7 @@ void Tmainform::CalculatorClick() {
         QStringLiteral("電卓が見つかりません。gnome-calculator などの電卓をインストールしてください。"));
 }
 
-void Tmainform::ImportClick() {
-    CommitEdit();
-    RunStatementImport(*this);
-}
+void Tmainform::ImportClick() { RunStatementImport(*ledger_, this); }
 
 void Tmainform::Refocus() {
     // Without a window manager nobody hands the focus back after a modal window; do it ourselves.
@@ -704,7 +533,7 @@ void Tmainform::closeEvent(QCloseEvent* e) {
 
 bool Tmainform::FormClose() {
     CommitEdit();
-    if (auto err = SaveDayPage(folders_.data, shownDate_, model_->page())) {
+    if (auto err = ledger_->SavePage()) {
         // Closing would throw away the page's edits: let the user choose.
         const auto answer = AppDialogs().Message(
             this, Dialogs::kError,
@@ -713,7 +542,7 @@ bool Tmainform::FormClose() {
             QMessageBox::Yes | QMessageBox::No, Dialogs::Icon::Error);
         if (answer != QMessageBox::Yes) return false;
     }
-    TellFileError(WriteSettingsAtClose(ini_, settings_));
+    TellFileError(this, WriteSettingsAtClose(ledger_->ini(), ledger_->settings()));
     return true;
 }
 

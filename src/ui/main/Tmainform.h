@@ -1,26 +1,19 @@
 #pragma once
 
-#include <QImage>
 #include <QWidget>
 
-#include "categories/CategoryList.h"
-#include "categories/CategoryPictures.h"
+#include <vector>
+
 #include "core/Dates.h"
-#include "core/DayPage.h"
-#include "core/DayPosting.h"
 #include "core/DaySteps.h"
 #include "core/Folders.h"
-#include "core/IniFile.h"
-#include "core/Settings.h"
-#include "core/Totals.h"
+#include "ui/main/Ledger.h"
 
 class QLabel;
 class QMenu;
 class QAction;
 class QToolButton;
-class QUndoStack;
 class DayPageView;
-class DayPageModel;
 class Tcalendarform;
 class THIMOKUForm;
 class Tgraphform;
@@ -30,8 +23,8 @@ class Tsaveform;
 class Tprintform;
 class Tsimeform;
 
-// The main window: owns the shared state (folders, settings, category list and pictures, shown date, day
-// page) that the other windows read.
+// The main window: shows the open ledger (the day page, its totals and date) and turns keys, clicks and the
+// menu into the ledger's calls and the commands. The state itself lives in the Ledger.
 class Tmainform : public QWidget {
     Q_OBJECT
 public:
@@ -41,41 +34,7 @@ public:
     // The start-up steps; false when the program must end (the user has been told why).
     bool FormCreate();
 
-    const Folders& folders() const { return folders_; }
-    Settings& settings() { return settings_; }
-    IniFile& ini() { return ini_; }
-    const CategoryList& categories() const { return categories_; }
-    const CategoryPictures& pictures() const { return pictures_; }
-    Date shownDate() const { return shownDate_; }
-    DayPage& page();
-    bool expenseOnly() const;
-
-    // Saves the shown page; a failure is told to the user and returns false.
-    bool SavePage();
-    // Loads the shown date's page; a failure is told and the page stays.
-    bool LoadPage();
-    // Loads date's page and makes date the shown date; a failure is told, and the shown date and the page
-    // stay as they were.
-    bool LoadDay(Date date);
-    // Save, load again, both totals: what reports do before they read the files.
-    bool SaveAndReloadPage();
-    // Appends whole entries to a day with the day-page rules: the shown day through the page itself (saved at
-    // once), another day through its stored page. The caller reports the error and, after posting to other
-    // days, shows the month total again.
-    MaybeError PostRows(Date date, const std::vector<DayPage::Row>& rows, DayChange* change = nullptr);
-    // Records changes made to stored days outside the page (a whole posting or import) as one step the user
-    // can take back.
-    void RecordDayChanges(const QString& label, std::vector<DayChange> changes);
-    // The day move: save, set the date, load, day total, month total, date label.
-    void ShowPage(Date newDate);
-    void ShowDayTotal();
-    void ShowMonthTotal();
-    void ShowDateLabel();
-    // Loads setting.dat again and sets every row's picture.
-    void ReloadCategories();
-    void ShowCategoryPictures();
-    // Ends the program without the closing steps (after a restore).
-    void EndWithoutClosing();
+    Ledger& ledger() { return *ledger_; }
 
     // The secondary windows, each made on first use as a child of this window and kept for its life.
     Tcalendarform* calendarWindow();
@@ -135,26 +94,22 @@ private:
     void BuildMenus();
     // The closing steps; false when the user chose to keep the window open after a failed save.
     bool FormClose();
+    // Ends the program without the closing steps (after a restore).
+    void EndWithoutClosing();
     void Refocus();
     void CommitEdit();
     void DeleteRowFound(int row);
-    bool TellFileError(const MaybeError& err);
-    // Records the change from before to the shown page as one step.
-    void RecordPageChange(const QString& label, DayPage before);
+    void MoveToDay(Date date);
     void RunStep(StepDirection direction);
-    bool ApplyStep(const std::vector<DayChange>& changes, StepDirection direction);
+    void ShowDayTotal();
+    void ShowMonthTotal();
+    void ShowDateLabel();
     void ShowUndoState();
 
-    Folders folders_;
-    Settings settings_;
-    IniFile ini_;
-    CategoryList categories_;
-    CategoryPictures pictures_;
-    Date shownDate_{};
+    Ledger* ledger_;
     bool closed_ = false;
     bool ending_ = false;
 
-    DayPageModel* model_ = nullptr;
     DayPageView* maingrid_ = nullptr;
     QLabel* labeldate_ = nullptr;
     QLabel* Labelday_ = nullptr;
@@ -162,7 +117,6 @@ private:
     QMenu* mainMenu_ = nullptr;
     std::vector<QAction*> menuItems_;  // the main menu's items in order; nullptr is a separator
     QAction* expenseOnlyAction_ = nullptr;
-    QUndoStack* undoStack_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
 

@@ -1,11 +1,13 @@
 #pragma once
 
-class Tmainform;
+class Ledger;
+class QWidget;
 
-// The budget window on the accounting month of the shown date (the page has been saved and reloaded).
-void RunBudget(Tmainform& main);
-// The fixed-cost templates; the due entries are looked at again when the window closes.
-void RunFixedCosts(Tmainform& main);
-// Lists the fixed costs that are due and not yet in the ledger and posts those the user confirms. Nothing
-// due: no window.
-void RunFixedCostCheck(Tmainform& main);
+// The budget window on the accounting month of the shown date; the page is saved and reloaded first.
+void RunBudget(Ledger& ledger, QWidget* parent);
+// The fixed-cost templates (the page is saved first); the due entries are looked at again when the window
+// closes.
+void RunFixedCosts(Ledger& ledger, QWidget* parent);
+// Lists the fixed costs that are due and not yet in the ledger and posts those the user confirms, as one step
+// that also holds the templates' bookkeeping. Nothing due: no window.
+void RunFixedCostCheck(Ledger& ledger, QWidget* parent);

@@ -1,13 +1,13 @@
 #include "ui/reports/MainReportSources.h"
 
-#include "ui/main/Tmainform.h"
+#include "ui/main/Ledger.h"
 
-ReportSources ReportSourcesOf(Tmainform& main) {
+ReportSources ReportSourcesOf(const Ledger& ledger) {
     ReportSources sources;
-    sources.dataDir = main.folders().data;
-    sources.closingDay = main.settings().closingDay;
-    sources.sime15before = main.settings().sime15before;
-    sources.categories = &main.categories();
-    sources.pictures = &main.pictures();
+    sources.dataDir = ledger.folders().data;
+    sources.closingDay = ledger.settings().closingDay;
+    sources.sime15before = ledger.settings().sime15before;
+    sources.categories = &ledger.categories();
+    sources.pictures = &ledger.pictures();
     return sources;
 }

@@ -2,7 +2,7 @@
 
 #include "reports/ReportSources.h"
 
-class Tmainform;
+class Ledger;
 
-// What a report window reads from the main window when it opens: folders, closing day, categories, pictures.
-ReportSources ReportSourcesOf(Tmainform& main);
+// What a report window reads from the open ledger when it opens: folders, closing day, categories, pictures.
+ReportSources ReportSourcesOf(const Ledger& ledger);

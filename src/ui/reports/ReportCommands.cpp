@@ -1,16 +1,17 @@
 #include "ui/reports/ReportCommands.h"
 
-#include "ui/main/Tmainform.h"
+#include "ui/main/Ledger.h"
+#include "ui/main/LedgerErrors.h"
 #include "ui/reports/MainReportSources.h"
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tmonthgraph.h"
 
 // The page is not saved first: the graph shows what the files hold.
-void RunMonthGraph(Tmainform& main) {
-    main.monthGraphWindow()->Execute(ReportSourcesOf(main), main.shownDate(), &main);
+void RunMonthGraph(Ledger& ledger, Tmonthgraph& window, QWidget* parent) {
+    window.Execute(ReportSourcesOf(ledger), ledger.shownDate(), parent);
 }
 
-// The main window has saved and reloaded the page, so the files hold the latest edits.
-void RunMonthSummary(Tmainform& main) {
-    main.summaryWindow()->Execute(ReportSourcesOf(main), main.shownDate());
+void RunMonthSummary(Ledger& ledger, Tgraphform& window, QWidget* parent) {
+    if (!TellPageResult(parent, ledger.SaveAndReloadPage())) return;
+    window.Execute(ReportSourcesOf(ledger), ledger.shownDate());
 }

@@ -7,15 +7,16 @@
 #include "ui/common/Dialogs.h"
 #include "ui/common/TextCodec.h"
 #include "ui/common/UiText.h"
-#include "ui/main/Tmainform.h"
 
 namespace {
 constexpr int kWidth = 370;
 constexpr int kHeight = 176;
 }  // namespace
 
-Tfindform::Tfindform(Tmainform& main)
-    : SkinnedDialog(&main, kWidth, kHeight, QStringLiteral("検索")), main_(main) {
+Tfindform::Tfindform(Folders folders, std::function<bool(Date)> showDay, QWidget* parent)
+    : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("検索")),
+      folders_(std::move(folders)),
+      showDay_(std::move(showDay)) {
     setModal(false);
     auto* label = new QLabel(QStringLiteral("検索する文字列:"), this);
     label->setGeometry(24, 56, 110, 24);
@@ -47,7 +48,7 @@ void Tfindform::Find1Click() {
     raise();
     activateWindow();
     edit_->setFocus();
-    const Folders& f = main_.folders();
+    const Folders& f = folders_;
     building_ = std::async(std::launch::async, [this, data = f.data, file = f.user / "~searchindex.tmp"] {
         std::vector<FileError> errors = session_.Open(data, file);
         // Unreadable files are named as soon as the index is done, not at the first find-next.
@@ -74,10 +75,7 @@ void Tfindform::FindDialog1Find() {
         AppDialogs().Error(this, UnencodableTextMessage());
         return;
     }
-    SearchSession::Outcome outcome = session_.FindNext(*bytes, [this](Date d) {
-        main_.ShowPage(d);
-        return main_.shownDate() == d;
-    });
+    SearchSession::Outcome outcome = session_.FindNext(*bytes, showDay_);
     if (outcome == SearchSession::Outcome::NotFound) {
         AppDialogs().Tell(this, Dialogs::kSearchResult, text + QStringLiteral(" は見つかりませんでした。"),
                           Dialogs::Icon::Information);

@@ -1,21 +1,24 @@
 #pragma once
 
+#include <functional>
 #include <future>
 #include <vector>
 
+#include "core/Dates.h"
+#include "core/Folders.h"
 #include "tools/SearchIndex.h"
 #include "ui/common/SkinnedDialog.h"
 
 class QLineEdit;
 class QPushButton;
-class Tmainform;
 
 // The find box of the search across months: modeless, one text field, find-next and close. Each find-next
-// moves the main window to the day of the next stored line holding the text, oldest first, no wrap-around.
+// shows the day of the next stored line holding the text (through showDay, true when the day is shown),
+// oldest first, no wrap-around.
 class Tfindform : public SkinnedDialog {
     Q_OBJECT
 public:
-    explicit Tfindform(Tmainform& main);
+    Tfindform(Folders folders, std::function<bool(Date)> showDay, QWidget* parent);
     ~Tfindform() override;
 
     // Opening the search: the box shows at once, and a fresh index of the month files as they stand is built
@@ -37,7 +40,8 @@ public slots:
     void FindDialog1Close();
 
 private:
-    Tmainform& main_;
+    Folders folders_;
+    std::function<bool(Date)> showDay_;
     SearchSession session_;  // touched by the worker alone while building_ is pending
     std::future<std::vector<FileError>> building_;
     QLineEdit* edit_;

@@ -1,15 +1,21 @@
 #pragma once
 
-class Tmainform;
+class Ledger;
+class QWidget;
+class Tfindform;
+class Tprintform;
+class Tsaveform;
+struct Folders;
 
-// Search, export, backup and restore, printing. The main window saves and reloads the page before the
-// export, printing and backup.
-void RunSearch(Tmainform& main);
-void RunCsvExport(Tmainform& main);
-void RunBackup(Tmainform& main);
-// Ends the program itself (without the closing steps) after a successful restore.
-void RunRestore(Tmainform& main);
-void RunPrintLedger(Tmainform& main);
+// Search, export, backup and restore, printing. The export, printing and backup save and reload the page
+// first.
+void RunSearch(Tfindform& search);
+void RunCsvExport(Ledger& ledger, Tsaveform& options, QWidget* parent);
+void RunBackup(Ledger& ledger, QWidget* parent);
+// True when the program must end now, without its closing steps (the restore went through, or was cut short
+// and must be finished at the next start). search, when open, has its index finished first.
+bool RunRestore(Ledger& ledger, Tfindform* search, QWidget* parent);
+void RunPrintLedger(Ledger& ledger, Tprintform& window, QWidget* parent);
 // At start-up: completes or undoes a restore cut short and tells the user which; false when it could not,
 // and the program must end rather than work on a mix of old and restored files.
-bool FinishRestoreAtStart(Tmainform& main);
+bool FinishRestoreAtStart(const Folders& folders, QWidget* parent);
