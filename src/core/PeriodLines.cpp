@@ -25,17 +25,41 @@ bool IsDatedInPeriod(std::string_view dateField, const AccountingPeriod& period)
            date <= YmdNumber(period.lastDay);
 }
 
+namespace {
+
+// A line that opens with eight digits and a comma has them as its whole date field, so one dated outside
+// the period can be passed over before it is split: that is half of each file of a closing-day period.
+bool OpensWithDateOutside(std::string_view line, std::int32_t first, std::int32_t last) {
+    if (line.size() < 9 || line[8] != ',') return false;
+    std::int32_t date = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (line[i] < '0' || line[i] > '9') return false;
+        date = date * 10 + (line[i] - '0');
+    }
+    return date < first || date > last;
+}
+
+}  // namespace
+
 MaybeError ForEachPeriodLine(const fs::path& dataDir, const AccountingPeriod& period, PeriodDates dates,
                              const PeriodLineFn& f) {
-    std::vector<std::string> texts;
+    MonthFileTexts texts;
+    return ForEachPeriodLine(texts, dataDir, period, dates, f);
+}
+
+MaybeError ForEachPeriodLine(MonthFileTexts& texts, const fs::path& dataDir, const AccountingPeriod& period,
+                             PeriodDates dates, const PeriodLineFn& f) {
+    std::vector<const std::string*> read;
     for (const fs::path& file : PeriodFiles(dataDir, period)) {
-        ReadResult r = ReadWholeFile(file, FileKind::MonthFile);
+        const ReadResult& r = texts.Read(file);
         if (r.status == ReadStatus::Failed) return r.error;
-        if (r.status == ReadStatus::Ok) texts.push_back(std::move(r.bytes));
+        if (r.status == ReadStatus::Ok) read.push_back(&r.bytes);
     }
+    const std::int32_t first = YmdNumber(period.firstDay), last = YmdNumber(period.lastDay);
     std::vector<std::string> fields;
-    for (const std::string& text : texts) {
-        ForEachLine(text, [&](std::string_view line) {
+    for (const std::string* text : read) {
+        ForEachLine(*text, [&](std::string_view line) {
+            if (dates == PeriodDates::InPeriod && OpensWithDateOutside(line, first, last)) return;
             SplitCommaText(line, fields);
             if (fields.empty()) return;
             if (dates == PeriodDates::InPeriod && !IsDatedInPeriod(fields[0], period)) return;

@@ -8,6 +8,7 @@
 
 #include "core/AccountingPeriod.h"
 #include "core/FileError.h"
+#include "core/MonthFileTexts.h"
 
 // The period rule: which month files, and which of their lines, make up an accounting period. The month
 // total, the summary, the month-by-month sums and the period loader all read a period through here.
@@ -30,6 +31,9 @@ bool IsDatedInPeriod(std::string_view dateField, const AccountingPeriod& period)
 using PeriodLineFn = std::function<void(std::string_view line, const std::vector<std::string>& fields)>;
 MaybeError ForEachPeriodLine(const std::filesystem::path& dataDir, const AccountingPeriod& period,
                              PeriodDates dates, const PeriodLineFn& f);
+// The same, the files taken from texts: a report over many periods reads each month file once.
+MaybeError ForEachPeriodLine(MonthFileTexts& texts, const std::filesystem::path& dataDir,
+                             const AccountingPeriod& period, PeriodDates dates, const PeriodLineFn& f);
 
 // The period loader: appends all stored lines of the period (dates as LoaderDates(closingDay) says), unsplit,
 // in day order; sorted ignoring letter case instead when a date field matches no day of the 33-day window.

@@ -1,8 +1,49 @@
 #include "planning/BudgetTable.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "core/MonthFileTexts.h"
+#include "core/PeriodLines.h"
+#include "reports/EntryScan.h"
+#include "reports/MonthByMonth.h"
 #include "reports/MonthSummary.h"
+#include "reports/ReportMath.h"
+
+int AccountingMonthKey(Date date, int closingDay, bool sime15before) {
+    const Date naming = PeriodOf(date, closingDay, sime15before).namingDate;
+    return Year(naming) * 100 + static_cast<int>(Month(naming));
+}
+
+namespace {
+
+// Each row's spending in the accounting months from the one named fromKey up to the table's own, read as
+// the month summary reads a month (expense sums rounded to cents), each month file once.
+void SumEarlierMonths(BudgetTable& table, const std::filesystem::path& dataDir, int fromKey, int closingDay,
+                      bool sime15before, const CategoryList& categories) {
+    bool found = false;
+    AccountingPeriod p =
+        PeriodNamedBy(fromKey / 100, static_cast<unsigned>(fromKey % 100), closingDay, sime15before, found);
+    MonthFileTexts texts;
+    while (p.firstDay < table.period.firstDay) {
+        CategorySums sums(categories);
+        if (MaybeError error = ForEachPeriodLine(
+                texts, dataDir, p, PeriodDates::InPeriod,
+                [&](std::string_view, const std::vector<std::string>& fields) { sums.AddLine(fields); })) {
+            table.error = std::move(error);
+            return;
+        }
+        table.earlierMonths.push_back(Year(p.namingDate) * 100 + static_cast<int>(Month(p.namingDate)));
+        for (BudgetRow& row : table.rows) {
+            row.usedBefore.push_back(sums.OverflowAt(row.position)
+                                         ? std::nullopt
+                                         : std::optional<Money>(RoundToCents(sums.SumAt(row.position))));
+        }
+        p = PeriodOf(AddDays(p.lastDay, 1), closingDay, sime15before);
+    }
+}
+
+}  // namespace
 
 BudgetTable MakeBudgetTable(const std::filesystem::path& dataDir, Date reference, int closingDay,
                             bool sime15before, const CategoryList& categories, const BudgetBook& budgets,
@@ -26,6 +67,16 @@ BudgetTable MakeBudgetTable(const std::filesystem::path& dataDir, Date reference
         }
         out.rows.push_back(std::move(row));
     }
+    if (out.error) return out;
+
+    // Today's month too, so that a carry switched on now can be counted in a later month without reading.
+    int fromKey = AccountingMonthKey(today, closingDay, sime15before);
+    for (const BudgetRow& row : out.rows)
+        if (const auto from = budgets.CarryFrom(row.category)) fromKey = std::min(fromKey, *from);
+    if (fromKey < AccountingMonthKey(reference, closingDay, sime15before))
+        SumEarlierMonths(out, dataDir, fromKey, closingDay, sime15before, categories);
+    if (out.error) return out;
+
     ApplyBudgets(out, budgets);
     if (out.period.firstDay <= today && today <= out.period.lastDay) {
         using std::chrono::sys_days;
@@ -35,13 +86,37 @@ BudgetTable MakeBudgetTable(const std::filesystem::path& dataDir, Date reference
 }
 
 void ApplyBudgets(BudgetTable& table, const BudgetBook& budgets) {
-    for (BudgetRow& r : table.rows) r.budget = budgets.Find(r.category);
+    const int shownKey =
+        Year(table.period.namingDate) * 100 + static_cast<int>(Month(table.period.namingDate));
+    for (BudgetRow& r : table.rows) {
+        r.budget = budgets.Find(r.category);
+        r.carried.reset();
+        r.carryOverflow = false;
+        const std::optional<int> from = budgets.CarryFrom(r.category);
+        if (!r.budget || !from || *from > shownKey) continue;
+        Money carry = 0;
+        for (std::size_t i = 0; i < table.earlierMonths.size() && i < r.usedBefore.size(); ++i) {
+            if (table.earlierMonths[i] < *from) continue;
+            if (!r.usedBefore[i] || !CheckedAdd(carry, *r.budget) ||
+                !CheckedSubtract(carry, *r.usedBefore[i])) {
+                r.carryOverflow = true;
+                break;
+            }
+        }
+        if (!r.carryOverflow) r.carried = carry;
+    }
+}
+
+std::optional<Money> MonthBudget(const BudgetRow& row) {
+    if (!row.budget || row.carryOverflow) return std::nullopt;
+    Money budget = *row.budget;
+    if (row.carried && !CheckedAdd(budget, *row.carried)) return std::nullopt;
+    return budget;
 }
 
 std::optional<Money> Remaining(const BudgetRow& row) {
-    if (!row.budget) return std::nullopt;
-    Money left = *row.budget;
-    if (!CheckedAdd(left, -row.used)) return std::nullopt;
+    std::optional<Money> left = MonthBudget(row);
+    if (!left || !CheckedSubtract(*left, row.used)) return std::nullopt;
     return left;
 }
 
@@ -53,7 +128,9 @@ BudgetTotal TotalOf(const BudgetTable& table) {
     for (const BudgetRow& r : table.rows) {
         if (any && !r.budget) continue;
         if (!CheckedAdd(t.used, r.used)) t.overflow = true;
-        if (r.budget && !CheckedAdd(budget, *r.budget)) t.overflow = true;
+        if (!r.budget) continue;
+        const std::optional<Money> month = MonthBudget(r);
+        if (!month || !CheckedAdd(budget, *month)) t.overflow = true;
     }
     t.overflow = t.overflow || table.overflow;
     if (!any || t.overflow) return t;

@@ -16,11 +16,14 @@ public:
     void AddLine(const std::vector<std::string>& fields);
     // The sum of the category at list position p.
     Money SumAt(int position) const { return sums_[slotOf_[position]]; }
+    // Whether the sum of the category at position left the 64-bit range (it is then pinned, not meaningful).
+    bool OverflowAt(int position) const { return overflows_[slotOf_[position]] != 0; }
     bool overflow() const { return overflow_; }
 
 private:
     std::vector<std::string> names_;  // distinct names, in list order
     std::vector<Money> sums_;
-    std::vector<int> slotOf_;  // list position -> index into names_
+    std::vector<char> overflows_;  // per sum
+    std::vector<int> slotOf_;      // list position -> index into names_
     bool overflow_ = false;
 };

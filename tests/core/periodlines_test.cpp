@@ -133,4 +133,46 @@ TEST(ForEachPeriodLine, AnUnreadableSecondFileStopsBeforeAnyLine) {
     EXPECT_EQ(out, Lines{"earlier"});
 }
 
+// Periods on either side of a closing day share a month file: read through one MonthFileTexts it is read
+// once, and each period still takes only its own lines from it.
+TEST(ForEachPeriodLine, SharedTextsReadAFileOnceForBothPeriods) {
+    TempDir tmp;
+    WriteMonth(tmp.path(), "202404", {"20240425,a,april,1,", "20240426,a,may,2,"});
+    WriteMonth(tmp.path(), "202405", {"20240525,a,may,3,", "20240526,a,june,4,"});
+    WriteMonth(tmp.path(), "202406", {"20240625,a,june,5,"});
+    MonthFileTexts texts;
+    auto linesOf = [&](Date d) {
+        Lines got;
+        EXPECT_FALSE(ForEachPeriodLine(
+            texts, tmp.path(), PeriodOf(d, 25, true), PeriodDates::InPeriod,
+            [&](std::string_view line, const std::vector<std::string>&) { got.emplace_back(line); }));
+        return got;
+    };
+    EXPECT_EQ(linesOf(MakeDate(2024, 5, 1)), (Lines{"20240426,a,may,2,", "20240525,a,may,3,"}));
+    // Rewritten meanwhile: the June period sees the May file as it was read for May's.
+    WriteMonth(tmp.path(), "202405", {"20240526,a,later,9,"});
+    EXPECT_EQ(linesOf(MakeDate(2024, 6, 1)), (Lines{"20240526,a,june,4,", "20240625,a,june,5,"}));
+    EXPECT_EQ(texts.FilesRead(), 3);
+}
+
+// Lines whose date field is passed over before splitting must be exactly those the split field rules out:
+// the same date written in other ways still counts as the whole number it reads as.
+TEST(ForEachPeriodLine, DateFieldsWrittenOtherwiseCountAsTheNumberTheyRead) {
+    TempDir tmp;
+    const Lines lines = {
+        "20240510,a,plain,1,",          "\"20240510\",a,quoted,2,",
+        "020240510,a,nine digits,3,",   "+20240510,a,signed,4,",
+        "20240601,a,after,5,",          "20240430,a,before,6,",
+        "2024051,a,seven digits,7,",    "20240510",
+        "20240510 ,a,blank ends it,8,", "20240501,a,first day,9,",
+        "20240531,a,last day,10,",
+    };
+    WriteMonth(tmp.path(), "202405", lines);
+    Lines got;
+    ASSERT_FALSE(ForEachPeriodLine(
+        tmp.path(), PeriodOf(MakeDate(2024, 5, 9), 0, true), PeriodDates::InPeriod,
+        [&](std::string_view line, const std::vector<std::string>&) { got.emplace_back(line); }));
+    EXPECT_EQ(got, (Lines{lines[0], lines[1], lines[2], lines[3], lines[7], lines[8], lines[9], lines[10]}));
+}
+
 }  // namespace

@@ -143,9 +143,19 @@ TEST(BudgetTableTest, DaysLeftAndPerDayOnTheFirstAndLastDay) {
     EXPECT_EQ(PerDayAmount(over), 0);
 }
 
+BudgetRow Row(int position, const std::string& name, std::optional<Money> budget, Money used) {
+    BudgetRow r;
+    r.position = position;
+    r.category = name;
+    r.budget = budget;
+    r.used = used;
+    return r;
+}
+
 TEST(BudgetTableTest, TotalsAndShares) {
     BudgetTable t;
-    t.rows = {{0, "a", 1000 * kYen, 250 * kYen}, {1, "b", std::nullopt, 700 * kYen}, {2, "c", 0, 10 * kYen}};
+    t.rows = {Row(0, "a", 1000 * kYen, 250 * kYen), Row(1, "b", std::nullopt, 700 * kYen),
+              Row(2, "c", 0, 10 * kYen)};
     BudgetTotal total = TotalOf(t);
     EXPECT_EQ(total.budget, 1000 * kYen);
     EXPECT_EQ(total.used, 260 * kYen);  // budgeted categories only

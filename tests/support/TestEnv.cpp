@@ -29,7 +29,7 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-TestUserEnv::TestUserEnv(bool installSettingDat) {
+TestUserEnv::TestUserEnv(bool installSettingDat, TempPlace place) : dir_(place) {
     if (const char* v = std::getenv("XDG_DATA_HOME")) {
         hadData_ = true;
         oldData_ = v;

@@ -27,7 +27,7 @@ private:
 // touches the real user folder. userDir() is the program's user folder under it.
 class TestUserEnv {
 public:
-    explicit TestUserEnv(bool installSettingDat = true);
+    explicit TestUserEnv(bool installSettingDat = true, TempPlace place = TempPlace::Disk);
     ~TestUserEnv();
     std::filesystem::path root() const { return dir_.path(); }
     std::filesystem::path userDir() const;

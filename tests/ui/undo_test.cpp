@@ -354,4 +354,34 @@ TEST_F(UndoTest, ADayChangedByAnotherProgramIsNotOverwritten) {
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
+// The day on screen is held to the same rule: what another program wrote there since the page was loaded or
+// saved is not written over by a step, whichever way it goes.
+TEST_F(UndoTest, TheShownDayChangedByAnotherProgramIsNotOverwrittenEither) {
+    const std::string outside =
+        "20240530,食費,昼食,100,\r\n20240531,食費,夕食,950,\r\n20240531,交通費,バス,200,\r\n";
+    for (bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        form.reset();
+        dialogs.shown.clear();
+        WriteFileBytes(MonthFile("202405"), Sj(kMay));
+        Start();
+        TypeInto(0, 2, QStringLiteral("900"));
+        Key(Qt::Key_PageDown);
+        Key(Qt::Key_PageUp);  // stored, and 31 May shown again
+        if (redo) Undo();     // 800 again, in the file and on the page
+        WriteFileBytes(MonthFile("202405"), Sj(outside));
+        redo ? Redo() : Undo();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("警告"));
+        EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("2024/05/31")));
+        EXPECT_TRUE(dialogs.shown[0].text.contains(redo ? QStringLiteral("やり直せません")
+                                                        : QStringLiteral("元に戻せません")));
+        EXPECT_EQ(May(), Sj(outside));
+        EXPECT_EQ(Cell(0, 2), redo ? QStringLiteral("800") : QStringLiteral("900"));
+        EXPECT_EQ(redo ? RedoItem() : UndoItem(),
+                  (redo ? QStringLiteral("やり直し: ") : QStringLiteral("元に戻す: ")) +
+                      QStringLiteral("金額の変更"));
+    }
+}
+
 }  // namespace
