@@ -12,6 +12,7 @@
 
 #include "MainformStart.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "ui/categories/THIMOKUForm.h"
 #include "ui/main/DayPageView.h"
 #include "ui/main/TCalendarR.h"
@@ -117,10 +118,7 @@ TEST_F(AccessibilityTest, DayPageCellEditorsAreNamedAfterTheirColumn) {
     const char* const headings[] = {"費目", "摘要", "金額", "メモ"};
     for (int col = 0; col < 4; ++col) {
         SCOPED_TRACE(col);
-        const QModelIndex idx = grid->model()->index(0, col);
-        grid->setCurrentIndex(idx);
-        grid->edit(idx);
-        QWidget* ed = grid->pageDelegate()->currentEditor();
+        QWidget* ed = OpenEditor(grid, 0, col);
         ASSERT_NE(ed, nullptr);
         EXPECT_EQ(ed->accessibleName(), QString::fromUtf8(headings[col]));
         if (qobject_cast<QLineEdit*>(ed)) {
