@@ -11,10 +11,15 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 // Makes the window the active one: offscreen no window manager does, and keys and short cuts need it.
 void Activate(QWidget* window);
 // Lets queued calls run (an edit ended by Return lands through one).
 void Settle();
+// Handles events until done() holds, however long that takes: a fault shows as a test that never ends (and
+// ctest's timeout fails it), never as a deadline missed on a busy machine.
+void WaitUntil(const std::function<bool()>& done);
 
 // The widget keys go to now: an open pop-up's focus, else the focus widget, else the active window.
 QWidget* Focused();

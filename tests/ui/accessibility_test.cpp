@@ -106,7 +106,7 @@ TEST_F(AccessibilityTest, PressingThroughTheInterfaceActsLikeAClick) {
     ASSERT_NE(next, nullptr);
     // The press is an animated click: it lands once the button has shown itself pressed.
     next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return AccessibleName(date) != before; }, 5000));
+    WaitUntil([&] { return AccessibleName(date) != before; });
 }
 
 // On Linux Qt reads a pick list's current entry as its name and leaves the label to the accessible

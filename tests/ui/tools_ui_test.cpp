@@ -123,7 +123,8 @@ TEST_F(ToolsUiTest, SearchNamesWhatItCouldNotReadOnceTheIndexIsDone) {
     RunSearch(*main.searchWindow());
     Tfindform* find = main.searchWindow();
     EXPECT_TRUE(find->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), std::size_t{1}, 5000);
+    WaitUntil([&] { return !dialogs.shown.empty(); });
+    ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].text.startsWith(
         QStringLiteral("次のファイルを読み込めなかったため、検索の対象になりません。\n") + Q(env.dataDir())))
         << dialogs.shown[0].text.toStdString();
