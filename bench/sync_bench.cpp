@@ -39,7 +39,7 @@ struct Fixture {
     LastSeen seen;
 
     Fixture() : dir(data.root() / "ledger" / "data"), seen(data.root() / "local") {
-        base = ReadWholeFile(MonthFilePath(data.ledger().dataDir, kMonth)).bytes;
+        base = ReadWholeFile(MonthFilePath(data.ledger().dataDir, kMonth), FileKind::MonthFile).bytes;
         lines = SplitLines(base).size();
         auto entry = [](unsigned day, const char* what) { return FormatYmd(MakeDate(2024, 12, day)) + what; };
         std::string theirs = base;
@@ -69,7 +69,7 @@ const Fixture& Data() {
 }
 
 void BM_Sync_RawRead(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(ReadWholeFile(Data().dir / "202412.csv").bytes.size());
+    for (auto _ : state) benchmark::DoNotOptimize(ReadWholeFile(Data().dir / "202412.csv", FileKind::MonthFile).bytes.size());
 }
 
 // Arg 0: a clean merge (additions on both sides, the same fixed cost on both); arg 1: a conflicting day too,
@@ -79,8 +79,8 @@ void BM_MergeConflictCopy(benchmark::State& state) {
     const char* copy = state.range(0) == 1 ? "202412.sync-conflict-20241213-101011-ABCDEFG.csv"
                                            : "202412.sync-conflict-20241213-101010-ABCDEFG.csv";
     for (auto _ : state) {
-        const std::string file = ReadWholeFile(f.dir / "202412.csv").bytes;
-        const std::string theirs = ReadWholeFile(f.dir / copy).bytes;
+        const std::string file = ReadWholeFile(f.dir / "202412.csv", FileKind::MonthFile).bytes;
+        const std::string theirs = ReadWholeFile(f.dir / copy, FileKind::MonthFile).bytes;
         const ReadResult agreed = f.seen.Agreed("202412.csv");
         const std::optional<std::string_view> base =
             state.range(0) == 2 ? std::nullopt : std::optional<std::string_view>(agreed.bytes);
@@ -97,15 +97,15 @@ void BM_MonthFileChanged(benchmark::State& state) {
     const Fixture& f = Data();
     const fs::path file = f.dir / "202412.csv";
     const FileStamp kept = *ReadStamp(file);
-    const std::string keptBytes = ReadWholeFile(file).bytes;
+    const std::string keptBytes = ReadWholeFile(file, FileKind::MonthFile).bytes;
     for (auto _ : state) {
         bool changed = false;
         if (state.range(0) == 0)
             changed = ReadStamp(file) != kept;
         else if (state.range(0) == 1)
-            changed = ReadWholeFile(file).bytes != keptBytes;
+            changed = ReadWholeFile(file, FileKind::MonthFile).bytes != keptBytes;
         else
-            changed = ReadWholeFile(file).bytes != f.seen.Last("202412.csv").bytes;
+            changed = ReadWholeFile(file, FileKind::MonthFile).bytes != f.seen.Last("202412.csv").bytes;
         if (changed) std::abort();
     }
 }

@@ -14,7 +14,7 @@ bool Remembered(std::string_view name) { return IsMonthFileName(name) || IsShare
 
 ReadResult ReadCopy(const fs::path& dir, std::string_view name) {
     if (!Remembered(name)) return {ReadStatus::Failed, {}, MakeFileError((dir / name).string(), EINVAL)};
-    return ReadWholeFile(dir / name);
+    return ReadWholeFile(dir / name, KindOfLedgerFile(name));
 }
 
 MaybeError WriteCopy(const fs::path& dir, std::string_view name, std::string_view bytes) {

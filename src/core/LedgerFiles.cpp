@@ -57,3 +57,15 @@ bool IsSharedPlanningFileName(std::string_view name) {
     return std::find(kSharedPlanningFiles.begin(), kSharedPlanningFiles.end(), name) !=
            kSharedPlanningFiles.end();
 }
+
+FileKind KindOfLedgerFile(const fs::path& relative) {
+    const fs::path first = *relative.begin();
+    if (first == "data") return FileKind::MonthFile;
+    if (first == "pacs") return FileKind::Icon;
+    const std::string name = relative.filename().string();
+    if (name == "setting.dat") return FileKind::CategoryList;
+    if (name == "ini.ini") return FileKind::Settings;
+    if (name == "importmap.csv") return FileKind::ImportMap;
+    if (IsMonthFileName(name)) return FileKind::MonthFile;
+    return FileKind::PlanningFile;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileError.h"
+#include "core/FileKind.h"
 
 #include <array>
 #include <filesystem>
@@ -29,3 +30,7 @@ CsvListing ListCsvFiles(const std::filesystem::path& dir);
 inline constexpr std::array<std::string_view, 4> kSharedPlanningFiles = {"budget.csv", "fixedcost.csv",
                                                                          "importmap.csv", "setting.dat"};
 bool IsSharedPlanningFileName(std::string_view name);
+
+// How a file of the ledger folder is read, by its path inside the folder: data/ holds month files (and what
+// else lies there is read as one), pacs/ icons, and the root files by name.
+FileKind KindOfLedgerFile(const std::filesystem::path& relative);

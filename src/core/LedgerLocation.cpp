@@ -23,7 +23,7 @@ LocationRead ReadLedgerLocation() {
     LocationRead out;
     const fs::path file = LedgerLocationFile();
     if (file.empty()) return out;
-    ReadResult r = ReadWholeFile(file);
+    ReadResult r = ReadWholeFile(file, FileKind::Settings);
     if (r.status == ReadStatus::Failed) out.error = r.error;
     if (r.status != ReadStatus::Ok) return out;
     bool first = true;

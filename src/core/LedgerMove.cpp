@@ -50,15 +50,16 @@ std::vector<fs::path> LedgerFiles(const fs::path& from, std::vector<FileError>& 
 
 // Byte-for-byte equality of two files; the failure names the file that could not be read or the copy that
 // differs.
-MaybeError SameBytes(const fs::path& source, const fs::path& copy, const std::string* sourceBytes = nullptr) {
+MaybeError SameBytes(const fs::path& source, const fs::path& copy, FileKind kind,
+                     const std::string* sourceBytes = nullptr) {
     ReadResult s;
     if (!sourceBytes) {
-        s = ReadWholeFile(source);
+        s = ReadWholeFile(source, kind);
         if (s.status == ReadStatus::Failed) return s.error;
         if (s.status == ReadStatus::Missing) return MakeFileError(source.string(), ENOENT);
         sourceBytes = &s.bytes;
     }
-    ReadResult c = ReadWholeFile(copy);
+    ReadResult c = ReadWholeFile(copy, kind);
     if (c.status == ReadStatus::Failed) return c.error;
     if (c.status == ReadStatus::Missing) return MakeFileError(copy.string(), ENOENT);
     // The copy no longer matches: a failing disk, or the source changed while the ledger was copied.
@@ -119,7 +120,8 @@ LedgerCopyReport CopyLedger(const fs::path& from, const fs::path& to, const Ledg
     for (size_t i = 0; i < files.size(); ++i) {
         const fs::path& rel = files[i];
         if (rel.has_parent_path() && !ensure(to / rel.parent_path())) return undo();
-        ReadResult r = ReadWholeFile(from / rel);
+        const FileKind kind = KindOfLedgerFile(rel);
+        ReadResult r = ReadWholeFile(from / rel, kind);
         if (r.status != ReadStatus::Ok) {
             report.failures.push_back(
                 r.status == ReadStatus::Failed ? r.error : MakeFileError((from / rel).string(), ENOENT));
@@ -132,14 +134,14 @@ LedgerCopyReport CopyLedger(const fs::path& from, const fs::path& to, const Ledg
             report.failures.push_back(*e);
             return undo();
         }
-        if (MaybeError e = SameBytes(from / rel, to / rel, &r.bytes)) {
+        if (MaybeError e = SameBytes(from / rel, to / rel, kind, &r.bytes)) {
             report.failures.push_back(*e);
             return undo();
         }
         if (progress) progress(i + 1, files.size());
     }
     for (const fs::path& rel : files) {
-        if (MaybeError e = SameBytes(from / rel, to / rel)) {
+        if (MaybeError e = SameBytes(from / rel, to / rel, KindOfLedgerFile(rel))) {
             report.failures.push_back(*e);
             return undo();
         }
