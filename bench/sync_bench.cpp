@@ -69,7 +69,8 @@ const Fixture& Data() {
 }
 
 void BM_Sync_RawRead(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(ReadWholeFile(Data().dir / "202412.csv", FileKind::MonthFile).bytes.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadWholeFile(Data().dir / "202412.csv", FileKind::MonthFile).bytes.size());
 }
 
 // Arg 0: a clean merge (additions on both sides, the same fixed cost on both); arg 1: a conflicting day too,
