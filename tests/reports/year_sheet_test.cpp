@@ -311,6 +311,23 @@ TEST(YearSheetTest, RowsForPrintingAndExport) {
     EXPECT_EQ(rows[9][12], "-765");  // 支出の増減: 1234.63 - 2000
     EXPECT_EQ(rows[10][12], "298,765");
 
+    // The window's rows: the same order, what each holds, and money as the main window writes it.
+    const std::vector<YearSheetLine> lines = YearSheetLines(sheet);
+    ASSERT_EQ(lines.size(), rows.size() - 1);
+    EXPECT_EQ(lines[1].position, 1);
+    EXPECT_EQ(lines[1].figures, &sheet.categories[1].figures);
+    const YearLineKind kinds[] = {YearLineKind::ThisYear, YearLineKind::LastYear, YearLineKind::Change};
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(lines[3 + i].label, rows[4 + i][0]);
+        EXPECT_EQ(lines[3 + i].kind, kinds[i % 3]);
+        EXPECT_EQ(lines[3 + i].position, -1);
+    }
+    EXPECT_EQ(lines[7].figures, &sheet.expense.lastYear);
+    EXPECT_EQ(YearFigureMoneyText(lines[8].figures->months[11]), "▲ ¥765.37");
+    EXPECT_EQ(YearFigureMoneyText(lines[3].figures->total), "¥300,000");
+    EXPECT_EQ(YearFigureMoneyText(lines[0].figures->average), "");
+    EXPECT_EQ(YearFigureMoneyText(YearFigure{0, true}), "---");
+
     const std::vector<std::string> csv = YearSheetCsvRows(sheet);
     ASSERT_EQ(csv.size(), rows.size());
     EXPECT_EQ(csv[0].substr(0, csv[0].find(',', csv[0].find(',') + 1)), Sj("費目,2024年2月"));
