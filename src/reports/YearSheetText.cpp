@@ -1,5 +1,7 @@
 #include "reports/YearSheetText.h"
 
+#include <limits>
+
 #include "core/Amount.h"
 #include "core/CommaText.h"
 #include "core/Cp932.h"
@@ -59,6 +61,15 @@ std::vector<YearSheetLine> YearSheetLines(const YearSheet& sheet) {
 std::string YearFigureMoneyText(const std::optional<YearFigure>& figure) {
     if (!figure) return {};
     return figure->tooLarge ? "---" : FormatTotal(figure->value);
+}
+
+std::string YearAverageMoneyText(const std::optional<YearFigure>& figure) {
+    if (!figure || figure->tooLarge) return YearFigureMoneyText(figure);
+    const __int128 whole = static_cast<__int128>(RoundHalfAway(figure->value, kMoneyScale)) * kMoneyScale;
+    // The last yen below the top of the range cannot be rounded up; it is shown as it is.
+    const bool fits =
+        whole <= std::numeric_limits<Money>::max() && whole >= std::numeric_limits<Money>::min();
+    return FormatTotal(fits ? static_cast<Money>(whole) : figure->value);
 }
 
 std::vector<std::vector<std::string>> YearSheetRows(const YearSheet& sheet, YearFigureStyle style) {

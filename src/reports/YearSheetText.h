@@ -38,6 +38,9 @@ std::vector<YearSheetLine> YearSheetLines(const YearSheet& sheet);
 // A figure as the main window writes money ("¥1,234", "▲ ¥1,234"), "---" when too large, empty when there
 // is none (an average with no month to average). UTF-8: "¥" has no place in CP932.
 std::string YearFigureMoneyText(const std::optional<YearFigure>& figure);
+// An average the same way, to the whole yen (half away from zero), as the printed sheet shows it: the
+// fraction of an average says nothing.
+std::string YearAverageMoneyText(const std::optional<YearFigure>& figure);
 
 // How the rows give the figures: as the sheet shows them, or as plain decimals ("#0.##") for a spreadsheet.
 enum class YearFigureStyle { Shown, Plain };

@@ -2,6 +2,7 @@
 // and its rows for printing and export.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "ReportTestData.h"
@@ -327,6 +328,19 @@ TEST(YearSheetTest, RowsForPrintingAndExport) {
     EXPECT_EQ(YearFigureMoneyText(lines[3].figures->total), "¥300,000");
     EXPECT_EQ(YearFigureMoneyText(lines[0].figures->average), "");
     EXPECT_EQ(YearFigureMoneyText(YearFigure{0, true}), "---");
+    struct Average {
+        std::optional<YearFigure> figure;
+        const char* text;
+    };
+    const Average averages[] = {
+        {Fig(12345000), "¥1,235"},  // 1234.5
+        {Fig(-12344999), "▲ ¥1,234"},
+        {Fig(4999), "¥0"},
+        {YearFigure{0, true}, "---"},
+        {std::nullopt, ""},
+        {Fig(std::numeric_limits<Money>::max()), "¥922,337,203,685,477.58"},  // no room to round up
+    };
+    for (const Average& a : averages) EXPECT_EQ(YearAverageMoneyText(a.figure), a.text) << a.text;
 
     const std::vector<std::string> csv = YearSheetCsvRows(sheet);
     ASSERT_EQ(csv.size(), rows.size());

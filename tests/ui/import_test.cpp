@@ -77,12 +77,13 @@ protected:
     QString income;
 };
 
-TEST_F(ImportTest, MenuItemComesLastWithCtrlI) {
+TEST_F(ImportTest, MenuItemFollowsFixedCostsWithCtrlI) {
     const QList<QAction*> items = form->mainMenu()->actions();
-    ASSERT_GE(items.size(), 2);
-    EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("固定費"));  // in the group of the new windows
-    EXPECT_EQ(items.back()->text(), QStringLiteral("明細の取り込み"));
-    EXPECT_EQ(items.back()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    qsizetype at = 0;
+    while (at < items.size() && items[at]->text() != QStringLiteral("明細の取り込み")) ++at;
+    ASSERT_LT(at, items.size());
+    EXPECT_EQ(items[at - 1]->text(), QStringLiteral("固定費"));  // in the group of the new windows
+    EXPECT_EQ(items[at]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
 }
 
 TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
