@@ -1,19 +1,17 @@
-// The year window driven from the keyboard through the main window, what a screen reader reads from its table,
-// and its print preview and CSV file.
-#include <functional>
-
+// The year window driven from the keyboard through the main window, what a screen reader reads from its
+// table, and its print preview and CSV file.
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "MainformStart.h"
+#include "ModalScript.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "reports/YearSheetText.h"
 #include "ui/common/TextCodec.h"
 #include "ui/main/Tmainform.h"
@@ -26,33 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs step on the modal window of type W once its loop runs; a window step leaves open is closed, so nothing
-// blocks. *opened tells whether it came up.
-template <class W>
-void WhenOpen(const std::function<void(W&)>& step, bool* opened) {
-    *opened = false;
-    QTimer::singleShot(0, [step, opened] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w) return;
-        *opened = true;
-        QApplication::setActiveWindow(w);
-        step(*w);
-        if (w->isVisible()) w->done(QDialog::Rejected);
-    });
-}
-
-// A key at the widget with the keyboard focus, as a user's key goes; then what it set going (a window
-// activated again) is let through.
-void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    ASSERT_NE(to, nullptr);
-    QTest::keyClick(to, key, mods);
-    QCoreApplication::processEvents();
-}
-
-QString Shown(const Tyearform& w, int row, int col) {
-    return w.model()->index(row, col).data().toString();
-}
+QString Shown(const Tyearform& w, int row, int col) { return w.model()->index(row, col).data().toString(); }
 
 class YearformTest : public ::testing::Test {
 protected:
@@ -66,8 +38,8 @@ protected:
 };
 
 // The whole way from the keyboard: Ctrl+E opens the year of the shown day with the cursor on its month; the
-// arrows move; Enter opens the month under the cursor in summary; Tab reaches 前年, 翌年, 印刷, CSV書き出し and
-// 閉じる in that order, and each does its work on Enter.
+// arrows move; Enter opens the month under the cursor in summary; Tab reaches 前年, 翌年, 印刷, CSV書き出し
+// and 閉じる in that order, and each does its work on Enter.
 TEST_F(YearformTest, KeyboardAloneOpensMovesOpensAMonthPrintsExportsAndCloses) {
     WriteMonth("202501", "20250105,食費,パン,1200,\r\n20250110,給料,,300000,\r\n");
     WriteMonth("202412", "20241203,日用品,洗剤,480.5,\r\n");
@@ -78,85 +50,82 @@ TEST_F(YearformTest, KeyboardAloneOpensMovesOpensAMonthPrintsExportsAndCloses) {
     const fs::path target = env.root() / "year.csv";
     dialogs.AnswerPath(QString::fromStdString(target.string()));
 
-    bool opened = false, summaryOpened = false, previewOpened = false;
-    WhenOpen<Tyearform>(
-        [&](Tyearform& w) {
-            EXPECT_EQ(w.windowTitle(), QStringLiteral("年間集計   2024年2月～2025年1月"));
-            EXPECT_EQ(w.TitleLabel()->text(), w.windowTitle());
-            EXPECT_EQ(QApplication::focusWidget(), w.table());
-            EXPECT_EQ(w.table()->currentIndex(), w.model()->index(0, 11));
-            EXPECT_EQ(Shown(w, 0, 11), QStringLiteral("¥1,200"));  // 食費, January 2025
+    const ModalScript year = WhenModal<Tyearform>([&](Tyearform& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("年間集計   2024年2月～2025年1月"));
+        EXPECT_EQ(w.TitleLabel()->text(), w.windowTitle());
+        EXPECT_EQ(QApplication::focusWidget(), w.table());
+        EXPECT_EQ(w.table()->currentIndex(), w.model()->index(0, 11));
+        EXPECT_EQ(Shown(w, 0, 11), QStringLiteral("¥1,200"));  // 食費, January 2025
 
-            Press(Qt::Key_Left);
-            Press(Qt::Key_Down);
-            EXPECT_EQ(w.table()->currentIndex(), w.model()->index(1, 10));
-            EXPECT_EQ(Shown(w, 1, 10), QStringLiteral("¥480.5"));  // 日用品, December 2024
-            WhenOpen<Tgraphform>(
-                [&](Tgraphform& summary) {
-                    EXPECT_EQ(summary.summary().period.firstDay, MakeDate(2024, 12, 1));
-                    Press(Qt::Key_Escape);
-                },
-                &summaryOpened);
-            Press(Qt::Key_Return);
-            EXPECT_TRUE(summaryOpened);
-            EXPECT_TRUE(w.isVisible());
+        Press(Qt::Key_Left);
+        Press(Qt::Key_Down);
+        EXPECT_EQ(w.table()->currentIndex(), w.model()->index(1, 10));
+        EXPECT_EQ(Shown(w, 1, 10), QStringLiteral("¥480.5"));  // 日用品, December 2024
+        {
+            const ModalScript summary = WhenModal<Tgraphform>([&](Tgraphform& month) {
+                EXPECT_EQ(month.summary().period.firstDay, MakeDate(2024, 12, 1));
+                Escape();
+            });
+            Enter();
+            EXPECT_TRUE(summary.Done());
+        }
+        EXPECT_TRUE(w.isVisible());
 
-            // 前年: twelve months back; the cursor keeps its cell.
-            Press(Qt::Key_Tab);
-            EXPECT_EQ(QApplication::focusWidget(), w.prevButton());
-            Press(Qt::Key_Return);
-            EXPECT_EQ(w.sheet().months.back().firstDay, MakeDate(2024, 1, 1));
-            EXPECT_EQ(w.windowTitle(), QStringLiteral("年間集計   2023年2月～2024年1月"));
-            EXPECT_EQ(Shown(w, 0, 11), QStringLiteral("¥2,000"));
-            EXPECT_EQ(w.table()->currentIndex(), w.model()->index(1, 10));
-            Press(Qt::Key_Tab);
-            EXPECT_EQ(QApplication::focusWidget(), w.nextButton());
-            Press(Qt::Key_Space);
-            EXPECT_EQ(w.sheet().months.back().firstDay, MakeDate(2025, 1, 1));
+        // 前年: twelve months back; the cursor keeps its cell.
+        Tab();
+        EXPECT_EQ(QApplication::focusWidget(), w.prevButton());
+        Enter();
+        EXPECT_EQ(w.sheet().months.back().firstDay, MakeDate(2024, 1, 1));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("年間集計   2023年2月～2024年1月"));
+        EXPECT_EQ(Shown(w, 0, 11), QStringLiteral("¥2,000"));
+        EXPECT_EQ(w.table()->currentIndex(), w.model()->index(1, 10));
+        Tab();
+        EXPECT_EQ(QApplication::focusWidget(), w.nextButton());
+        Space();
+        EXPECT_EQ(w.sheet().months.back().firstDay, MakeDate(2025, 1, 1));
 
-            Press(Qt::Key_Tab);
-            EXPECT_EQ(QApplication::focusWidget(), w.printButton());
-            WhenOpen<Tprintform>(
-                [&](Tprintform& preview) {
-                    EXPECT_EQ(preview.Title(), QStringLiteral("年間集計   2024年2月～2025年1月"));
-                    const PrintGrid& grid = preview.StringGrid1();
-                    const auto rows = YearSheetRows(w.sheet(), YearFigureStyle::Shown);
-                    ASSERT_EQ(grid.rowCount, static_cast<int>(rows.size()));
-                    ASSERT_EQ(grid.colCount, 15);
-                    EXPECT_EQ(grid.fixedCols, 1);
-                    for (int r = 1; r < grid.rowCount; ++r)
-                        for (int c = 0; c < grid.colCount; ++c)
-                            EXPECT_EQ(grid.Cell(c, r), FromCp932(rows[r][c])) << r << "," << c;
-                    EXPECT_EQ(grid.Cell(0, 0), QStringLiteral("費目"));
-                    EXPECT_EQ(grid.Cell(1, 0), QStringLiteral("2024年\n2月"));
-                    EXPECT_EQ(grid.Cell(12, 0), QStringLiteral("2025年\n1月(途中)"));
-                    EXPECT_EQ(grid.Cell(14, 0), QStringLiteral("月平均"));
-                    // The year lies on its side until the user sets up another paper, and fits one sheet.
-                    EXPECT_GT(preview.PagePicture().width(), preview.PagePicture().height());
-                    EXPECT_EQ(preview.KiriSGridPrinter1().PageCount(), 1);
-                    Press(Qt::Key_Escape);
-                },
-                &previewOpened);
-            Press(Qt::Key_Return);
-            EXPECT_TRUE(previewOpened);
+        Tab();
+        EXPECT_EQ(QApplication::focusWidget(), w.printButton());
+        {
+            const ModalScript print = WhenModal<Tprintform>([&](Tprintform& preview) {
+                EXPECT_EQ(preview.Title(), QStringLiteral("年間集計   2024年2月～2025年1月"));
+                const PrintGrid& grid = preview.StringGrid1();
+                const auto rows = YearSheetRows(w.sheet(), YearFigureStyle::Shown);
+                ASSERT_EQ(grid.rowCount, static_cast<int>(rows.size()));
+                ASSERT_EQ(grid.colCount, 15);
+                EXPECT_EQ(grid.fixedCols, 1);
+                for (int r = 1; r < grid.rowCount; ++r)
+                    for (int c = 0; c < grid.colCount; ++c)
+                        EXPECT_EQ(grid.Cell(c, r), FromCp932(rows[r][c])) << r << "," << c;
+                EXPECT_EQ(grid.Cell(0, 0), QStringLiteral("費目"));
+                EXPECT_EQ(grid.Cell(1, 0), QStringLiteral("2024年\n2月"));
+                EXPECT_EQ(grid.Cell(12, 0), QStringLiteral("2025年\n1月(途中)"));
+                EXPECT_EQ(grid.Cell(14, 0), QStringLiteral("月平均"));
+                // The year lies on its side until the user sets up another paper, and fits one sheet.
+                EXPECT_GT(preview.PagePicture().width(), preview.PagePicture().height());
+                EXPECT_EQ(preview.KiriSGridPrinter1().PageCount(), 1);
+                Escape();
+            });
+            Enter();
+            EXPECT_TRUE(print.Done());
+        }
 
-            Press(Qt::Key_Tab);
-            EXPECT_EQ(QApplication::focusWidget(), w.csvButton());
-            Press(Qt::Key_Return);
-            EXPECT_EQ(dialogs.lastStartPath,
-                      QString::fromStdString((env.userDir() / "202402-202501.csv").string()));
-            std::string expected;
-            for (const std::string& line : YearSheetCsvRows(w.sheet())) expected += line + "\r\n";
-            EXPECT_EQ(ReadFileBytes(target), expected);
+        Tab();
+        EXPECT_EQ(QApplication::focusWidget(), w.csvButton());
+        Enter();
+        EXPECT_EQ(dialogs.lastStartPath,
+                  QString::fromStdString((env.userDir() / "202402-202501.csv").string()));
+        std::string expected;
+        for (const std::string& line : YearSheetCsvRows(w.sheet())) expected += line + "\r\n";
+        EXPECT_EQ(ReadFileBytes(target), expected);
 
-            Press(Qt::Key_Tab);
-            EXPECT_EQ(QApplication::focusWidget(), w.closeButton());
-            Press(Qt::Key_Return);
-            EXPECT_FALSE(w.isVisible());
-        },
-        &opened);
+        Tab();
+        EXPECT_EQ(QApplication::focusWidget(), w.closeButton());
+        Enter();
+        EXPECT_FALSE(w.isVisible());
+    });
     Press(Qt::Key_E, Qt::ControlModifier);
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(year.Done());
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(main->ledger().shownDate(), MakeDate(2025, 1, 20));  // the year steps its own date
 }
@@ -171,9 +140,9 @@ TEST_F(YearformTest, ScreenReadersReadHeadingsAndFiguresCellByCell) {
     std::unique_ptr<Tmainform> main = StartMainform();
     ASSERT_NE(main, nullptr);
     Tyearform& w = *main->yearWindow();
-    ASSERT_TRUE(w.Load(ReportSources{env.dataDir(), 0, true, &main->ledger().categories(),
-                                     &main->ledger().pictures()},
-                       env.userDir(), MakeDate(2025, 1, 20), {}));
+    ASSERT_TRUE(w.Load(
+        ReportSources{env.dataDir(), 0, true, &main->ledger().categories(), &main->ledger().pictures()},
+        env.userDir(), MakeDate(2025, 1, 20), {}));
     w.show();
 
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(w.table());
@@ -197,7 +166,7 @@ TEST_F(YearformTest, ScreenReadersReadHeadingsAndFiguresCellByCell) {
         {0, 11, "食費", "2025年1月(途中)", "¥1,200"},
         {1, 4, "日用品", "2024年6月", "¥500"},
         {1, 12, "日用品", "合計", "¥500"},
-        {1, 13, "日用品", "月平均", "¥250"},  // over June and September, the months over and kept
+        {1, 13, "日用品", "月平均", "¥250"},           // over June and September, the months over and kept
         {16, 4, "支出の増減", "2024年6月", "▲ ¥300"},  // 500 against 800
         {15, 4, "前年の支出", "2024年6月", "¥800"},
         {11, 0, "収入", "2024年2月", "¥0"},

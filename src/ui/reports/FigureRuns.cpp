@@ -51,6 +51,7 @@ void FigureRuns::DrawRight(QPainter& p, const QRect& r, const QString& text, int
     run.setGlyphIndexes(indexes);
     run.setPositions(positions);
     const qreal ascent = raw_.ascent(), height = ascent + raw_.descent();
-    const QPointF origin(inner.right() + 1 - std::ceil(x), inner.top() + (inner.height() - height) / 2 + ascent);
+    const QPointF origin(inner.right() + 1 - std::ceil(x),
+                         inner.top() + (inner.height() - height) / 2 + ascent);
     p.drawGlyphRun(QPointF(std::round(origin.x()), std::round(origin.y())), run);
 }

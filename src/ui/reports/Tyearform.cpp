@@ -166,7 +166,8 @@ void Tyearform::Display() {
     const QModelIndex current = table_->currentIndex();
     model_->SetSheet(sheet_, sources_.pictures);
     if (current.isValid())
-        table_->setCurrentIndex(model_->index(std::min(current.row(), model_->rowCount() - 1), current.column()));
+        table_->setCurrentIndex(
+            model_->index(std::min(current.row(), model_->rowCount() - 1), current.column()));
 
     const QString title = FromCp932(YearSheetTitle(sheet_));
     TitleLabel()->setText(title);
@@ -217,7 +218,8 @@ void Tyearform::FitColumns() {
     const int scrollBar = rowsHeight > viewHeight ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     const int room = table_->width() - 2 - side_->width() - scrollBar - sum;
     for (int c = 0; c < YearSheetModel::kColumns; ++c) {
-        const int extra = room > 0 && c < kYearMonths ? room / kYearMonths + (c < room % kYearMonths ? 1 : 0) : 0;
+        const int extra =
+            room > 0 && c < kYearMonths ? room / kYearMonths + (c < room % kYearMonths ? 1 : 0) : 0;
         table_->setColumnWidth(c, widths[c] + extra);
     }
 }

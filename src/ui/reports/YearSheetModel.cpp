@@ -48,7 +48,8 @@ void YearSheetModel::SetSheet(const YearSheet& sheet, const CategoryPictures* pi
 
 std::optional<AccountingPeriod> YearSheetModel::PeriodAt(const QModelIndex& index) const {
     if (!index.isValid() || index.column() >= kYearMonths || index.row() >= rowCount()) return std::nullopt;
-    return KindOf(index.row()) == YearLineKind::LastYear ? lastYear_[index.column()] : months_[index.column()];
+    return KindOf(index.row()) == YearLineKind::LastYear ? lastYear_[index.column()]
+                                                         : months_[index.column()];
 }
 
 int YearSheetModel::rowCount(const QModelIndex& parent) const {

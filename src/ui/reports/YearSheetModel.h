@@ -14,8 +14,9 @@
 
 // The year sheet as its table shows it and a screen reader reads it: a column per accounting month, then 合計
 // and 月平均; a row per line of the sheet, its label and picture as the row heading; every figure written as
-// the main window writes money (averages to the whole yen). A month heading reads "2026年1月" ("2026年1月(途中)" while the month is not
-// over); its second line on screen marks such a month, and the average's counts the months it averages.
+// the main window writes money (averages to the whole yen). A month heading reads "2026年1月"
+// ("2026年1月(途中)" while the month is not over); its second line on screen marks such a month, and the
+// average's counts the months it averages.
 class YearSheetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
