@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+#include <QTableWidget>
+
+#include "ui/common/EditableGrid.h"
+
+// The table of the budget and fixed-cost windows, with the keys of the written grids: Enter steps on (also
+// after an edit), Insert adds a row, and a refused text gets its editor back. The window says what a step and
+// a new row are.
+class PlanningGrid : public EditableGrid<QTableWidget> {
+public:
+    using EditableGrid<QTableWidget>::EditableGrid;
+
+    std::function<void()> stepNext;
+    std::function<void()> insertRow;
+
+protected:
+    void StepNext() override {
+        if (stepNext) stepNext();
+    }
+    void InsertRow() override {
+        if (insertRow) insertRow();
+    }
+};
