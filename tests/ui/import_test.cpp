@@ -1,19 +1,17 @@
 // The statement import driven through the main window: the mapping window, the review grid, what reaches
 // the month files, the remembered mapping, a failed store and files that are no statement.
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "MainformStart.h"
+#include "ModalScript.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "core/AtomicFile.h"
 #include "core/Cp932.h"
 #include "ui/importing/ImportCommands.h"
@@ -28,22 +26,6 @@ namespace {
 
 QString FixturePath(const char* name) {
     return QString::fromStdString((fs::path(MIMOSA_FIXTURES) / "importing" / name).string());
-}
-
-// Runs fn once on the first modal window of type T that comes up (polled, as the windows open one after
-// the other inside one command).
-template <class T>
-void OnModal(std::function<void(T&)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(*w);
-        }
-    });
-    timer->start();
 }
 
 void SetCategory(ImportReviewModel& m, int row, const QString& name) {
@@ -78,17 +60,18 @@ protected:
 };
 
 TEST_F(ImportTest, MenuItemComesLastWithCtrlI) {
-    const QList<QAction*> items = form->mainMenu()->actions();
+    const QStringList items = MenuTexts(form->mainMenu());
     ASSERT_GE(items.size(), 2);
-    EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("固定費"));  // in the group of the new windows
-    EXPECT_EQ(items.back()->text(), QStringLiteral("明細の取り込み"));
-    EXPECT_EQ(items.back()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    EXPECT_EQ(items[items.size() - 2], QStringLiteral("固定費"));  // in the group of the new windows
+    EXPECT_EQ(items.back(), QStringLiteral("明細の取り込み"));
+    EXPECT_EQ(form->mainMenu()->actions().back()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
 }
 
 TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
     dialogs.AnswerPath(FixturePath("bank_sjis.csv"));
     bool mapped = false, reviewed = false;
-    OnModal<Timportmapform>([&](Timportmapform& w) {
+    ModalScript windows;
+    windows.Then<Timportmapform>([&](Timportmapform& w) {
         mapped = true;
         EXPECT_EQ(w.RoleBox(0)->currentText(), QStringLiteral("日付"));
         EXPECT_EQ(w.RoleBox(2)->currentText(), QStringLiteral("出金"));
@@ -96,7 +79,7 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
         EXPECT_EQ(w.SkipBox()->value(), 1);
         w.NextButton()->click();
     });
-    OnModal<Timportform>([&](Timportform& w) {
+    windows.Then<Timportform>([&](Timportform& w) {
         reviewed = true;
         ImportReviewModel& m = *w.Model();
         ASSERT_EQ(m.rowCount(), 6);
@@ -140,7 +123,7 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
     // its category from the ledger), Esc stores nothing.
     dialogs.AnswerPath(FixturePath("bank_sjis.csv"));
     bool again = false;
-    OnModal<Timportform>([&](Timportform& w) {
+    windows.Then<Timportform>([&](Timportform& w) {
         again = true;
         ImportReviewModel& m = *w.Model();
         for (int r : {0, 1, 2, 3, 4}) {
@@ -160,7 +143,7 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
 
 TEST_F(ImportTest, AFailedStoreStopsAndNamesTheDaysAlreadyStored) {
     dialogs.AnswerPath(FixturePath("bank.ofx"));
-    OnModal<Timportform>([&](Timportform& w) {
+    const ModalScript review = WhenModal<Timportform>([&](Timportform& w) {
         ImportReviewModel& m = *w.Model();
         ASSERT_EQ(m.rowCount(), 3);
         SetCategory(m, 0, QStringLiteral("水道光熱費"));
@@ -181,6 +164,7 @@ TEST_F(ImportTest, AFailedStoreStopsAndNamesTheDaysAlreadyStored) {
         ActiveFileSysCalls() = RealFileSysCalls();
     });
     RunStatementImport(form->ledger(), form.get());
+    EXPECT_TRUE(review.Done());
     ASSERT_FALSE(dialogs.shown.empty());
     const QString text = dialogs.shown.back().text;
     EXPECT_TRUE(text.contains(QStringLiteral("202405.csv"))) << text.toStdString();

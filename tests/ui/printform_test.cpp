@@ -18,13 +18,14 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
 
 #include "categories/CategoryList.h"
 #include "core/AccountingPeriod.h"
 #include "core/Folders.h"
+#include "support/ModalScript.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/WindowDriver.h"
 #include "tools/LedgerSheet.h"
 #include "ui/common/TextCodec.h"
 #include "ui/main/Tmainform.h"
@@ -115,7 +116,7 @@ TEST(Printform, OpensAtTheWrittenSizeWithItsControlsAndEscCloses) {
     EXPECT_EQ(form.Image1()->size(), form.PagePicture().size());
     EXPECT_EQ(form.Title(), QStringLiteral("2024年05月度の家計簿"));
 
-    QTest::keyClick(&form, Qt::Key_Escape);
+    Press(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     form.show();
     form.Button4()->click();
@@ -406,9 +407,8 @@ TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {
     std::vector<QStringList> rows;
     QString title;
     bool previousEnabled = true;
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<Tprintform*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
+    const ModalScript preview = WhenModal<Tprintform>([&](Tprintform& shown) {
+        Tprintform* form = &shown;
         const PrintGrid& grid = form->StringGrid1();
         for (int r = 0; r < grid.rowCount; ++r) {
             QStringList row;
@@ -420,6 +420,7 @@ TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {
         form->Button4()->click();
     });
     RunPrintLedger(main.ledger(), *main.printWindow(), &main);
+    EXPECT_TRUE(preview.Done());
 
     EXPECT_EQ(title, FromCp932(LedgerTitle(period.namingDate)));
     EXPECT_FALSE(previousEnabled);
