@@ -18,8 +18,9 @@ namespace {
 
 // Each category's spending in period by list position, read as the month summary reads a month: the sum
 // rounded to cents; nullopt where it left the 64-bit range.
-MaybeError SumPeriod(MonthFileTexts& texts, const std::filesystem::path& dataDir, const AccountingPeriod& period,
-                     const CategoryList& categories, std::vector<std::optional<Money>>& out) {
+MaybeError SumPeriod(MonthFileTexts& texts, const std::filesystem::path& dataDir,
+                     const AccountingPeriod& period, const CategoryList& categories,
+                     std::vector<std::optional<Money>>& out) {
     CategorySums sums(categories);
     if (MaybeError error = ForEachPeriodLine(
             texts, dataDir, period, PeriodDates::InPeriod,

@@ -39,7 +39,8 @@ struct DueTotal {
 DueTotal TotalOfDue(const std::vector<FixedCost>& list, const std::vector<DueEntry>& entries);
 
 // Whether entries reach more than a year back from today (a date before the same day a year ago): a template
-// started long ago would otherwise post years of entries on one click, so such a posting is asked about first.
+// started long ago would otherwise post years of entries on one click, so such a posting is asked about
+// first.
 bool ReachesFarBack(const std::vector<DueEntry>& entries, Date today);
 
 // Records the outcome of a confirmation: posted and skipped entries are handled, the rest stay due.

@@ -17,10 +17,20 @@ public:
     std::function<void()> insertRow;
 
 protected:
+    // Leaving an edit for another row by a click also ends it with the hint that Enter gives: that is no
+    // step on from the cell the user has just chosen.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        movingCursor_ = true;
+        EditableGrid<QTableWidget>::currentChanged(current, previous);
+        movingCursor_ = false;
+    }
     void StepNext() override {
-        if (stepNext) stepNext();
+        if (!movingCursor_ && stepNext) stepNext();
     }
     void InsertRow() override {
         if (insertRow) insertRow();
     }
+
+private:
+    bool movingCursor_ = false;
 };

@@ -60,9 +60,9 @@ Tbudgetform::Tbudgetform(const ReportSources& sources, const std::filesystem::pa
     grid_->setObjectName(QStringLiteral("budgetGrid"));
     grid_->setAccessibleName(QStringLiteral("費目別の予算"));
     StyleSkinTable(grid_);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("費目"), QStringLiteral("予算"), QStringLiteral("繰り越す"),
-                                      QStringLiteral("繰越額"), QStringLiteral("使った額"), QStringLiteral("残り"),
-                                      QStringLiteral("使った割合")});
+    grid_->setHorizontalHeaderLabels(
+        {QStringLiteral("費目"), QStringLiteral("予算"), QStringLiteral("繰り越す"), QStringLiteral("繰越額"),
+         QStringLiteral("使った額"), QStringLiteral("残り"), QStringLiteral("使った割合")});
     int width = 2 + 17;
     for (int c = 0; c < kColumns; ++c) {
         grid_->setColumnWidth(c, kColumnWidths[c]);
@@ -97,6 +97,8 @@ Tbudgetform::Tbudgetform(const ReportSources& sources, const std::filesystem::pa
     prev_->setGeometry(kMargin, buttonTop, 60, kButtonHeight);
     next_->setGeometry(kMargin + 60 + 6, buttonTop, 60, kButtonHeight);
     close_->setGeometry(kMargin + width - 72, buttonTop, 72, kButtonHeight);
+    // As in the month summary, 閉じる is the button Enter presses when the table does not take it.
+    close_->setDefault(true);
     setTabOrder(grid_, prev_);
     setTabOrder(prev_, next_);
     setTabOrder(next_, close_);
@@ -151,7 +153,8 @@ bool Tbudgetform::Calculate(Date reference) {
 void Tbudgetform::Display() {
     const AccountingPeriod& p = table_.period;
     auto ja = [](Date d) { return QStringLiteral("%1年%2月%3日").arg(Year(d)).arg(Month(d)).arg(Day(d)); };
-    SetTitle(QStringLiteral("予算   %1月度   %2～%3").arg(Month(p.namingDate)).arg(ja(p.firstDay), ja(p.lastDay)));
+    SetTitle(
+        QStringLiteral("予算   %1月度   %2～%3").arg(Month(p.namingDate)).arg(ja(p.firstDay), ja(p.lastDay)));
 
     filling_ = true;
     const int n = static_cast<int>(table_.rows.size());
@@ -166,7 +169,8 @@ void Tbudgetform::Display() {
     FillTotalRow(n, label, budgeted, figure(total.budget), figure(total.used), figure(total.remaining));
     // With budgets on some categories only, the whole month's spending too, named so that the two figures of
     // spending are never taken for one another.
-    if (total.partial) FillTotalRow(n + 1, QStringLiteral("支出の合計"), false, std::nullopt, total.spending, {});
+    if (total.partial)
+        FillTotalRow(n + 1, QStringLiteral("支出の合計"), false, std::nullopt, total.spending, {});
     filling_ = false;
 
     QString days;
@@ -188,7 +192,8 @@ void Tbudgetform::FillCategoryRow(int r, const BudgetRow& row) {
     }
     auto* budget = Cell(row.budget ? MoneyText(row.budget) : QString(), Qt::AlignRight);
     budget->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    budget->setData(Qt::UserRole, row.budget ? QString::fromStdString(PlainAmountText(*row.budget)) : QString());
+    budget->setData(Qt::UserRole,
+                    row.budget ? QString::fromStdString(PlainAmountText(*row.budget)) : QString());
 
     auto* carry = Cell(QString());
     carry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -204,8 +209,13 @@ void Tbudgetform::FillCategoryRow(int r, const BudgetRow& row) {
     const std::optional<Money> monthBudget = MonthBudget(row);
     QTableWidgetItem* bar = row.usedOverflow ? Cell(QString()) : BarCell(row.used, monthBudget);
     QTableWidgetItem* const items[kColumns] = {
-        name,     budget, carry, carried, MoneyCell(row.usedOverflow ? std::nullopt : std::optional(row.used)),
-        leftItem, bar};
+        name,
+        budget,
+        carry,
+        carried,
+        MoneyCell(row.usedOverflow ? std::nullopt : std::optional(row.used)),
+        leftItem,
+        bar};
     SetRowItems(r, items, false);
 }
 
@@ -273,7 +283,8 @@ void Tbudgetform::CarryChanged(QTableWidgetItem* item) {
     const int row = item->row();
     const bool on = item->checkState() == Qt::Checked;
     // Filled again after the item's own signal has returned.
-    QMetaObject::invokeMethod(this, [this, row, on] { SetCarry(row, on); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, row, on] { SetCarry(row, on); }, Qt::QueuedConnection);
 }
 
 void Tbudgetform::PrevClick() {

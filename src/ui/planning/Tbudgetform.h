@@ -13,11 +13,11 @@ class QTableWidgetItem;
 class PlanningCellDelegate;
 class PlanningGrid;
 
-// The budgets of one accounting month: per expense category the standing budget (editable), whether it carries
-// over and what carried into this month, what was spent as the month summary counts it, what is left of the
-// two budgets together and a bar of the share used. Below the categories one total row; with budgets on only
-// some categories, the total of those and then the whole month's spending. The month buttons step the window's
-// own reference date. Closing saves changed budgets; a failed save keeps the window open.
+// The budgets of one accounting month: per expense category the standing budget (editable), whether it
+// carries over and what carried into this month, what was spent as the month summary counts it, what is left
+// of the two budgets together and a bar of the share used. Below the categories one total row; with budgets
+// on only some categories, the total of those and then the whole month's spending. The month buttons step the
+// window's own reference date. Closing saves changed budgets; a failed save keeps the window open.
 class Tbudgetform : public SkinnedDialog {
     Q_OBJECT
 public:

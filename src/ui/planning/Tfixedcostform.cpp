@@ -18,7 +18,8 @@ constexpr int kMargin = 28;  // from the window's edge to the controls, inside t
 constexpr int kButtonHeight = 24;
 
 const QString kAmountAccepted = QStringLiteral(
-    "金額は半角の数字で入れてください（例: 80000、1500.5、-3000）。\n桁区切りのカンマや ¥ の記号は付けません。");
+    "金額は半角の数字で入れてください（例: 80000、1500.5、-3000）。\n桁区切りのカンマや ¥ "
+    "の記号は付けません。");
 const QString kMonthAccepted = QStringLiteral(
     "開始と終了は 2024/4 や 2024年4月 のように年と月で入れてください（1900年から）。\n"
     "終了は開始より前にはできません。終了を空欄にすると終わりなしになります。");
@@ -107,6 +108,8 @@ Tfixedcostform::Tfixedcostform(const CategoryList& categories, const std::filesy
     add_->setGeometry(kMargin, buttonTop, 60, kButtonHeight);
     delete_->setGeometry(kMargin + 60 + 6, buttonTop, 60, kButtonHeight);
     close_->setGeometry(kMargin + width - 72, buttonTop, 72, kButtonHeight);
+    // As in the month summary, 閉じる is the button Enter presses when the table does not take it.
+    close_->setDefault(true);
     setTabOrder(grid_, add_);
     setTabOrder(add_, delete_);
     setTabOrder(delete_, close_);
@@ -281,9 +284,9 @@ void Tfixedcostform::reject() {
         return;
     }
     // Asked like the category editor asks; no leaves the file as it was, cancel goes back to the list.
-    const QMessageBox::StandardButton answer =
-        AppDialogs().Message(this, Dialogs::kConfirm, QStringLiteral("変更を保存しますか"),
-                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Dialogs::Icon::Question);
+    const QMessageBox::StandardButton answer = AppDialogs().Message(
+        this, Dialogs::kConfirm, QStringLiteral("変更を保存しますか"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Dialogs::Icon::Question);
     if (answer == QMessageBox::No) {
         QDialog::reject();
         return;

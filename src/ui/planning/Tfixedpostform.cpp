@@ -39,9 +39,12 @@ constexpr Qt::ItemFlags kSkipWithheld = Qt::ItemIsSelectable | Qt::ItemIsUserChe
 
 }  // namespace
 
-Tfixedpostform::Tfixedpostform(const std::vector<FixedCost>& list, const std::vector<DueEntry>& due, Date today,
-                               QWidget* parent)
-    : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("固定費の記帳")), list_(list), due_(due), today_(today) {
+Tfixedpostform::Tfixedpostform(const std::vector<FixedCost>& list, const std::vector<DueEntry>& due,
+                               Date today, QWidget* parent)
+    : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("固定費の記帳")),
+      list_(list),
+      due_(due),
+      today_(today) {
     setFont(PGothic(12));
     TitleLabel()->setGeometry(30, 0, kWidth - 46, 33);
 
@@ -167,8 +170,9 @@ bool Tfixedpostform::eventFilter(QObject* o, QEvent* e) {
         const int row = grid_->currentRow();
         if (row < 0) return true;
         QTableWidgetItem* skip = grid_->item(row, kSkip);
-        QTableWidgetItem* box =
-            grid_->currentColumn() == kSkip && (skip->flags() & Qt::ItemIsEnabled) ? skip : grid_->item(row, kPost);
+        QTableWidgetItem* box = grid_->currentColumn() == kSkip && (skip->flags() & Qt::ItemIsEnabled)
+                                    ? skip
+                                    : grid_->item(row, kPost);
         box->setCheckState(box->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         return true;
     }
@@ -183,12 +187,12 @@ void Tfixedpostform::accept() {
             std::min_element(checked.begin(), checked.end(), [](const DueEntry& a, const DueEntry& b) {
                 return a.date < b.date;
             })->date;
-        const QString text =
-            QStringLiteral("1年より前の日付の固定費があります（いちばん古いもの: %1）。\n"
-                           "%2件、合計 %3 を記帳します。よろしいですか？")
-                .arg(FromUtf8(DateLabelText(earliest)))
-                .arg(t.count)
-                .arg(MoneyText(t.total));
+        const QString text = QStringLiteral(
+                                 "1年より前の日付の固定費があります（いちばん古いもの: %1）。\n"
+                                 "%2件、合計 %3 を記帳します。よろしいですか？")
+                                 .arg(FromUtf8(DateLabelText(earliest)))
+                                 .arg(t.count)
+                                 .arg(MoneyText(t.total));
         if (!AppDialogs().AskYesNo(this, Dialogs::kConfirm, text)) return;
     }
     QDialog::accept();
