@@ -218,7 +218,7 @@ fs::path WriteStatement(const fs::path& folder, const fs::path& user) {
     if (WriteFileAtomic(file, s)) std::abort();
     const StatementTableResult read = ReadStatementTable(s);
     ImportMapFile map;
-    if (!read.error.empty() || !map.Put(read.table, GuessMapping(read.table)) || map.Save(user)) std::abort();
+    if (read.error || !map.Put(read.table, GuessMapping(read.table)) || map.Save(user)) std::abort();
     return file;
 }
 

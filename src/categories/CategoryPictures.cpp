@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kBuiltinWidth = 18;
 constexpr int kBuiltinHeight = 16;
-// An icon file is a few kilobytes; anything far larger is not one and is not read into memory.
-constexpr std::uintmax_t kMaxIconFileBytes = 1 << 20;
 
 // A slot names a file inside the pacs folder, never a path that leads out of it.
 bool IsPlainFileName(const std::string& utf8) {
@@ -32,10 +30,7 @@ std::string LowerExtension(const fs::path& p) {
 }
 
 std::optional<std::string> ReadIconFile(const fs::path& p) {
-    std::error_code ec;
-    const auto size = fs::file_size(p, ec);
-    if (ec || size > kMaxIconFileBytes) return std::nullopt;
-    ReadResult r = ReadWholeFile(p);
+    ReadResult r = ReadWholeFile(p, FileKind::Icon);
     if (r.status != ReadStatus::Ok) return std::nullopt;
     return std::move(r.bytes);
 }

@@ -47,7 +47,7 @@ DayPage DayPageFromMonthBytes(std::string_view bytes, Date date) {
 
 MaybeError LoadDayPage(const fs::path& dataDir, Date date, DayPage& page) {
     const fs::path file = MonthFilePath(dataDir, date);
-    ReadResult r = ReadWholeFile(file);
+    ReadResult r = ReadWholeFile(file, FileKind::MonthFile);
     if (r.status == ReadStatus::Failed) return r.error;
     page = r.status == ReadStatus::Ok ? DayPageFromMonthBytes(r.bytes, date) : DayPage();
     return std::nullopt;
@@ -73,7 +73,7 @@ std::vector<std::string> MergeDayIntoLines(std::vector<std::string> lines, Date 
 
 MaybeError SaveDayPage(const fs::path& dataDir, Date date, const DayPage& page) {
     const fs::path file = MonthFilePath(dataDir, date);
-    ReadResult r = ReadWholeFile(file);
+    ReadResult r = ReadWholeFile(file, FileKind::MonthFile);
     // A file that exists but cannot be read must not be replaced: its other days would be lost.
     if (r.status == ReadStatus::Failed) return r.error;
     std::vector<std::string> lines;

@@ -66,7 +66,7 @@ MaybeError LedgerIndex::Load(const fs::path& dataDir, const std::vector<Statemen
     for (const auto& [ym, path] : files) {
         const bool guess = guessMonths.contains(ym), stored = lineMonths.contains(ym);
         if (!guess && !stored) continue;
-        ReadResult r = ReadWholeFile(path);
+        ReadResult r = ReadWholeFile(path, FileKind::MonthFile);
         if (r.status == ReadStatus::Failed) return r.error;
         ForEachLine(r.bytes, [&](std::string_view text) {
             SplitCommaText(text, f);

@@ -100,8 +100,9 @@ struct LineEntry {
     std::uint32_t length;
 };
 
-// Offsets are 32-bit.
-constexpr std::size_t kMaxIndexBytes = 0xFFFFFFFFu;
+// Offsets are 32-bit; the read of the index file holds it to the same size.
+constexpr std::size_t kMaxIndexBytes = kMaxSearchIndexBytes;
+static_assert(kMaxSearchIndexBytes <= 0xFFFFFFFFu);
 
 LineEntry MakeEntry(std::string_view bytes, std::size_t offset, std::size_t length) {
     LineEntry e{0, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
@@ -314,7 +315,7 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
         if (stamped && cached != months_.end() && cached->second.stamp == stamp) {
             month = std::move(cached->second.lines);
         } else {
-            ReadResult r = ReadWholeFile(file);
+            ReadResult r = ReadWholeFile(file, FileKind::MonthFile);
             if (r.status == ReadStatus::Failed) {
                 errors.push_back(r.error);
                 continue;
@@ -343,8 +344,8 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
     const bool written = !WriteScratchFile(indexFile, texts);
     if (written && CompareWithFile(indexFile, texts) == ReadBack::Changed) {
         // Changed under our feet: take the lines the file holds now.
-        ReadResult back = ReadWholeFile(indexFile);
-        if (back.status == ReadStatus::Ok && back.bytes.size() <= kMaxIndexBytes) {
+        ReadResult back = ReadWholeFile(indexFile, FileKind::SearchIndex);
+        if (back.status == ReadStatus::Ok) {
             pieces.assign(1, WholeFileOf(std::move(back.bytes)));
         }
     }

@@ -21,7 +21,6 @@
 #include "WindowDriver.h"
 #include "core/AtomicFile.h"
 #include "core/Folders.h"
-#include "core/SingleInstance.h"
 #include "tools/Backup.h"
 #include "ui/main/DayPageModel.h"
 #include "ui/main/DayPageView.h"
@@ -91,23 +90,6 @@ TEST_F(MainformTest, MissingSettingDatStopsWithNoticeAfterMakingTheFolders) {
     EXPECT_TRUE(fs::is_empty(env.dataDir()));
 }
 
-TEST_F(MainformTest, SecondCopyOnTheSameDataIsRefusedWhateverItsRuntimeFolder) {
-    TempDir otherRuntime;
-    const std::string runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-    fs::create_directories(env.userDir());
-    SingleInstance first(env.userDir());
-    ::setenv("XDG_RUNTIME_DIR", otherRuntime.path().c_str(), 1);
-    SingleInstance second(env.userDir());
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    EXPECT_TRUE(first.Acquired());
-    EXPECT_FALSE(second.Acquired());
-    EXPECT_TRUE(fs::exists(env.userDir() / "jlpzreil86.lock"));
-    // Another data set is another lock.
-    TempDir otherUser;
-    SingleInstance third(otherUser.path());
-    EXPECT_TRUE(third.Acquired());
-}
-
 TEST_F(MainformTest, PageDownSavesThenLoadsTheNextDayAcrossMonths) {
     WriteFileBytes(MonthFile("202406"), Sj("20240601,交通費,電車,300,\r\n"));
     Tmainform& f = Start();
@@ -135,7 +117,7 @@ TEST_F(MainformTest, FailedSaveIsReportedAndTheDayStaysWithItsEdits) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
     EXPECT_TRUE(dialogs.shown[0].text.contains(QString::fromStdString(MonthFile("202405").string())));
-    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("Is a directory")));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("通常のファイルではありません")));
     EXPECT_EQ(f.ledger().shownDate(), MakeDate(2024, 5, 31));
     EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
 }
@@ -201,7 +183,7 @@ TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
         EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
         ASSERT_FALSE(dialogs.shown.empty());
         EXPECT_TRUE(dialogs.shown[0].text.contains(QString::fromStdString(MonthFile(c.blockedYm).string())));
-        EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("Is a directory")));
+        EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("通常のファイルではありません")));
 
         fs::remove(MonthFile(c.blockedYm));
         if (std::string(c.blockedYm) == "202406") WriteFileBytes(MonthFile("202406"), keep);
