@@ -357,6 +357,12 @@ std::vector<Row> Rows() {
          [](Bench& b) { PutFixedCosts(b, true); },
          {},
          true},
+        {"year (Ctrl+E)",
+         Shows::OtherWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_E, Qt::ControlModifier); },
+         {},
+         {},
+         true},
         {"import review (Ctrl+I)",
          Shows::OtherWindow,
          [](Bench& b) {

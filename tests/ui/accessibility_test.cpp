@@ -32,6 +32,7 @@
 #include "ui/reports/MainReportSources.h"
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tmonthgraph.h"
+#include "ui/reports/Tyearform.h"
 #include "ui/tools/Tfindform.h"
 #include "ui/tools/Tprintform.h"
 #include "ui/tools/Tsaveform.h"
@@ -150,6 +151,7 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
     Tsaveform save;
     Tsimeform closingDay;
     Tprintform print;
+    Tyearform year;
     Tfindform find(
         form->ledger().folders(), [](Date) { return true; }, form.get());
     const std::pair<const char*, QWidget*> windows[] = {
@@ -157,6 +159,7 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
         {"summary", &summary},   {"categories", &categories},
         {"csv", &save},          {"closing day", &closingDay},
         {"print", &print},       {"find", &find},
+        {"year", &year},
     };
     for (const auto& [name, w] : windows) {
         SCOPED_TRACE(name);

@@ -63,12 +63,13 @@ protected:
     QString income;
 };
 
-TEST_F(ImportTest, MenuItemComesLastWithCtrlI) {
+TEST_F(ImportTest, MenuItemFollowsFixedCostsWithCtrlI) {
     const QStringList items = MenuTexts(form->mainMenu());
-    ASSERT_GE(items.size(), 2);
-    EXPECT_EQ(items[items.size() - 2], QStringLiteral("固定費"));  // in the group of the new windows
-    EXPECT_EQ(items.back(), QStringLiteral("明細の取り込み"));
-    EXPECT_EQ(form->mainMenu()->actions().back()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    const qsizetype at = items.indexOf(QStringLiteral("明細の取り込み"));
+    ASSERT_GE(at, 1);
+    EXPECT_EQ(items[at - 1], QStringLiteral("固定費"));  // in the group of the new windows
+    EXPECT_EQ(MenuItem(form->mainMenu(), QStringLiteral("明細の取り込み"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_I));
 }
 
 TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {

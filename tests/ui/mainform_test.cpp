@@ -472,12 +472,16 @@ TEST_F(MainformTest, HiddenMenuItemsStillCarryTheirShortCuts) {
                                   "-",
                                   "予算",
                                   "固定費",
-                                  "明細の取り込み"}));
+                                  "明細の取り込み",
+                                  "年間集計"}));
     QStringList keys;
-    for (QAction* a : f.actions()) keys << a->shortcut().toString();
-    for (const char* k : {"Ctrl+K", "Ctrl+G", "Ctrl+H", "Ctrl+M", "F8", "Ctrl+B", "Ctrl+R", "Ctrl+I"})
+    for (QAction* a : f.actions())
+        for (const QKeySequence& k : a->shortcuts()) keys << k.toString();
+    for (const char* k :
+         {"Ctrl+K", "Ctrl+G", "Ctrl+H", "Ctrl+M", "F8", "Ctrl+B", "Ctrl+R", "Ctrl+I", "Ctrl+E"})
         EXPECT_TRUE(keys.contains(k)) << k;
-    EXPECT_EQ(keys.count(QStringLiteral("Ctrl+D")), 1);  // only the delete command owns it
+    // No key belongs to two commands (Ctrl+D only to the delete command, though shown beside the calculator).
+    for (const QString& k : keys) EXPECT_EQ(keys.count(k), 1) << k.toStdString();
 }
 
 // The keyboard alone: F2 opens the pick list, arrows and Enter choose; a key on a text cell opens its editor
