@@ -33,6 +33,7 @@
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tmonthgraph.h"
 #include "ui/reports/Tyearform.h"
+#include "ui/reports/Tyearform.h"
 #include "ui/tools/Tfindform.h"
 #include "ui/tools/Tprintform.h"
 #include "ui/tools/Tsaveform.h"
@@ -225,9 +226,10 @@ TEST_F(AccessibilityTest, EveryWindowHasATitleTheDesktopShows) {
     Tfixedpostform post(rent.list, rent.due, Clock::Today());
     Timportmapform mapping(StatementTable{}, ColumnMapping{});
     Timportform review({}, form->ledger().categories());
+    Tyearform year;
     for (QWidget* w :
          std::initializer_list<QWidget*>{form.get(), &calendar, &monthGraph, &categories, &save, &closingDay,
-                                         &print, &find, &fixedCosts, &post, &mapping, &review}) {
+                                         &print, &find, &fixedCosts, &post, &mapping, &review, &year}) {
         SCOPED_TRACE(w->metaObject()->className());
         EXPECT_FALSE(w->windowTitle().trimmed().isEmpty());
     }
