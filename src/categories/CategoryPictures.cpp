@@ -8,6 +8,7 @@
 #include "categories/IconPack.h"
 #include "core/AtomicFile.h"
 #include "core/Cp932.h"
+#include "core/Folders.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +51,7 @@ void CategoryPictures::CutBuiltins(const QImage& strip) {
     }
 }
 
-void CategoryPictures::LoadSlots(Settings& settings, const fs::path& pacsDir, const fs::path& userDir) {
+void CategoryPictures::LoadSlots(Settings& settings, const fs::path& pacsDir, const fs::path& scratchDir) {
     for (auto& s : slots_) s = QImage();
     slotUsed_.fill(false);
     drawn_.fill(QPixmap());
@@ -96,8 +97,10 @@ void CategoryPictures::LoadSlots(Settings& settings, const fs::path& pacsDir, co
 
         // The scratch copies are left for the user to look at; the picture itself is made from the same
         // bytes, so a folder that refuses the write still shows the icon.
-        (void)WriteScratchFile(userDir / "~temp.tmp", pictureBytes);
-        (void)WriteScratchFile(userDir / "~tempM.tmp", maskBytes);
+        if (!EnsureFolder(scratchDir)) {
+            (void)WriteScratchFile(scratchDir / "~temp.tmp", pictureBytes);
+            (void)WriteScratchFile(scratchDir / "~tempM.tmp", maskBytes);
+        }
         slots_[s] = ComposeSlotPicture(DecodeIconBmp(pictureBytes), DecodeIconBmp(maskBytes), background_);
     }
 }

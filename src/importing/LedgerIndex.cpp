@@ -7,15 +7,11 @@
 #include "core/AtomicFile.h"
 #include "core/CommaText.h"
 #include "core/Cp932.h"
+#include "core/LedgerFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsMonthFileName(const std::string& name) {
-    return name.size() == 10 && name.ends_with(".csv") &&
-           std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= '0' && c <= '9'; });
-}
 
 Money Size(Money m) { return m < 0 ? -m : m; }
 

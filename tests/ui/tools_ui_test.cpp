@@ -78,7 +78,9 @@ TEST_F(ToolsUiTest, SearchMovesDayByDayAndReportsTheEnd) {
     ASSERT_TRUE(find->isVisible());
     EXPECT_FALSE(find->isModal());
     find->AwaitIndex();
-    EXPECT_TRUE(fs::exists(env.userDir() / "~searchindex.tmp"));
+    // The index is this computer's scratch file: nothing of it lands in the ledger folder a sync may carry.
+    EXPECT_TRUE(fs::exists(main.ledger().folders().scratch / "~searchindex.tmp"));
+    EXPECT_FALSE(fs::exists(env.userDir() / "~searchindex.tmp"));
     EXPECT_FALSE(find->FindNextButton()->isEnabled());
 
     find->FindEdit()->setText(QStringLiteral("パン"));
