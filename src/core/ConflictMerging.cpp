@@ -43,8 +43,8 @@ CopyPlan PlanCopyMerge(const ConflictCopy& copy, LastSeen& seen) {
     CopyPlan plan;
     plan.copy = copy;
     plan.name = copy.original.filename().string();
-    const FileKind kind = KindOfLedgerFile(IsMonthFileName(plan.name) ? fs::path("data") / plan.name
-                                                                      : fs::path(plan.name));
+    const FileKind kind =
+        KindOfLedgerFile(IsMonthFileName(plan.name) ? fs::path("data") / plan.name : fs::path(plan.name));
     const ReadResult file = ReadWholeFile(copy.original, kind);
     const ReadResult theirs = ReadWholeFile(copy.copy, kind);
     for (const ReadResult* r : {&file, &theirs}) {
@@ -96,8 +96,8 @@ CopyPlan PlanCopyMerge(const ConflictCopy& copy, LastSeen& seen) {
                                      plan.fileBytes, plan.copyBytes);
     if (plan.monthMerge->Clean()) {
         plan.merged = plan.monthMerge->Build();
-        plan.step = plan.fileExists && plan.merged == plan.fileBytes ? CopyPlan::Step::Remove
-                                                                      : CopyPlan::Step::Store;
+        plan.step =
+            plan.fileExists && plan.merged == plan.fileBytes ? CopyPlan::Step::Remove : CopyPlan::Step::Store;
         return plan;
     }
     plan.step = CopyPlan::Step::Ask;
@@ -113,8 +113,8 @@ std::string SettledBytes(const CopyPlan& plan, const std::vector<DayChoice>& cho
 
 CopyStore StoreCopyMerge(const CopyPlan& plan, const std::string& merged, LastSeen& seen) {
     CopyStore out;
-    const FileKind kind = KindOfLedgerFile(IsMonthFileName(plan.name) ? fs::path("data") / plan.name
-                                                                      : fs::path(plan.name));
+    const FileKind kind =
+        KindOfLedgerFile(IsMonthFileName(plan.name) ? fs::path("data") / plan.name : fs::path(plan.name));
     // Only what the plan read is merged: a file or copy changed since (the sync program again, or this
     // program's own save) is planned again.
     const ReadResult file = ReadWholeFile(plan.copy.original, kind);

@@ -33,7 +33,7 @@ struct CopyPlan {
     };
     Step step = Step::Failed;
     ConflictCopy copy;
-    std::string name;  // the file's name, e.g. "202412.csv"
+    std::string name;      // the file's name, e.g. "202412.csv"
     bool ownCopy = false;  // the copy holds this computer's last version of the file
     bool fileExists = false;
     std::string fileBytes, copyBytes;  // as read when planned

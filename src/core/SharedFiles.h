@@ -12,9 +12,10 @@
 // What lies on disk of a ledger's shared files, to notice what another program (a sync program carrying the
 // other computer's changes) did to them: each month file, planning file and conflict copy with its stamp.
 struct SharedFiles {
-    std::map<std::string, FileStamp> stamps;  // by path inside the ledger folder: "data/202412.csv", "budget.csv"
-    std::vector<ConflictCopy> copies;         // as ListConflictCopies orders them
-    MaybeError error;                         // a folder could not be listed
+    std::map<std::string, FileStamp>
+        stamps;                        // by path inside the ledger folder: "data/202412.csv", "budget.csv"
+    std::vector<ConflictCopy> copies;  // as ListConflictCopies orders them
+    MaybeError error;                  // a folder could not be listed
 };
 
 SharedFiles ScanSharedFiles(const std::filesystem::path& userDir, const std::filesystem::path& dataDir);

@@ -23,7 +23,7 @@ const std::string kCopyName = "202412.sync-conflict-20241213-101010-ABCDEFG.csv"
 
 // Two computers' versions of December made apart from the one both had.
 const std::string kBase = "20241201,食費,昼食,800,\r\n20241205,交通費,バス,200,\r\n";
-const std::string kOurs = kBase + "20241202,食費,夕食,1200,\r\n";      // this computer added the 2nd
+const std::string kOurs = kBase + "20241202,食費,夕食,1200,\r\n";     // this computer added the 2nd
 const std::string kTheirs = kBase + "20241203,日用品,洗剤,398,\r\n";  // the other added the 3rd
 
 class ConflictMergingTest : public ::testing::Test {
@@ -71,8 +71,8 @@ TEST_F(ConflictMergingTest, TheComputerWhoseVersionWasSetAsideMergesItTheOtherLe
 TEST_F(ConflictMergingTest, WhoTakesACopyOn) {
     struct Case {
         const char* what;
-        bool noteLast;            // this computer remembers the file at all
-        std::string last;         // and as what
+        bool noteLast;     // this computer remembers the file at all
+        std::string last;  // and as what
         bool claimedBefore;
         CopyPlan::Step expected;
     };

@@ -33,7 +33,8 @@
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tmonthgraph.h"
 #include "ui/reports/Tyearform.h"
-#include "ui/reports/Tyearform.h"
+#include "ui/sync/Tlocationform.h"
+#include "ui/sync/Tmergeform.h"
 #include "ui/tools/Tfindform.h"
 #include "ui/tools/Tprintform.h"
 #include "ui/tools/Tsaveform.h"
@@ -153,6 +154,8 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
     Tsimeform closingDay;
     Tprintform print;
     Tyearform year;
+    Tlocationform location;
+    Tmergeform merge;
     Tfindform find(
         form->ledger().folders(), [](Date) { return true; }, form.get());
     const std::pair<const char*, QWidget*> windows[] = {
@@ -160,7 +163,8 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
         {"summary", &summary},   {"categories", &categories},
         {"csv", &save},          {"closing day", &closingDay},
         {"print", &print},       {"find", &find},
-        {"year", &year},
+        {"year", &year},         {"data location", &location},
+        {"merge", &merge},
     };
     for (const auto& [name, w] : windows) {
         SCOPED_TRACE(name);
@@ -227,9 +231,11 @@ TEST_F(AccessibilityTest, EveryWindowHasATitleTheDesktopShows) {
     Timportmapform mapping(StatementTable{}, ColumnMapping{});
     Timportform review({}, form->ledger().categories());
     Tyearform year;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{form.get(), &calendar, &monthGraph, &categories, &save, &closingDay,
-                                         &print, &find, &fixedCosts, &post, &mapping, &review, &year}) {
+    Tlocationform location;
+    Tmergeform merge;
+    for (QWidget* w : std::initializer_list<QWidget*>{form.get(), &calendar, &monthGraph, &categories, &save,
+                                                      &closingDay, &print, &find, &fixedCosts, &post,
+                                                      &mapping, &review, &year, &location, &merge}) {
         SCOPED_TRACE(w->metaObject()->className());
         EXPECT_FALSE(w->windowTitle().trimmed().isEmpty());
     }

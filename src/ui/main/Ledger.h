@@ -207,6 +207,7 @@ private:
     bool looked_ = false;
     bool checking_ = false;
     std::set<std::string> putOff_;  // conflict copies (by path) the user put off in this run
+    std::set<std::string> retry_;   // conflict copies whose merge failed to read or write: tried at each look
     std::set<std::pair<std::string, std::string>> told_;  // errors of the watch already told
     std::mutex ownWriteMutex_;
     std::vector<FileError> ownWriteErrors_;  // this computer's memory of a write could not be kept

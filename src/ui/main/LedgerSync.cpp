@@ -117,7 +117,8 @@ SharedFilesCheck Ledger::CheckSharedFiles() {
     std::vector<Seen> reads;
     for (const std::string& path : examine) {
         const fs::path rel(path);
-        reads.push_back({path, rel.filename().string(), ReadWholeFile(folders_.user / rel, KindOfLedgerFile(rel))});
+        reads.push_back(
+            {path, rel.filename().string(), ReadWholeFile(folders_.user / rel, KindOfLedgerFile(rel))});
     }
     if (!(CurrentWriteActivity() == before)) return out;  // looked at again next time
     const bool first = !looked_;
@@ -156,7 +157,7 @@ SharedFilesCheck Ledger::CheckSharedFiles() {
         const std::string copyPath = copy.copy.lexically_relative(folders_.user).string();
         const std::string filePath = copy.original.lexically_relative(folders_.user).string();
         if (putOff_.count(copyPath)) continue;
-        if (!first && !std::count(changed.begin(), changed.end(), copyPath) &&
+        if (!first && !retry_.count(copyPath) && !std::count(changed.begin(), changed.end(), copyPath) &&
             !std::count(changed.begin(), changed.end(), filePath))
             continue;
         CopyPlan plan = PlanCopyMerge(copy, seen_);
@@ -166,6 +167,7 @@ SharedFilesCheck Ledger::CheckSharedFiles() {
                 continue;
             case CopyPlan::Step::Failed:
                 out.errors.push_back(plan.error);
+                retry_.insert(copyPath);
                 continue;
             case CopyPlan::Step::Remove:
             case CopyPlan::Step::Store:
@@ -188,8 +190,18 @@ SharedFilesCheck Ledger::CheckSharedFiles() {
             }
         }
         const CopyStore r = StoreCopyMerge(plan, merged, seen_);
-        if (r.error) out.errors.push_back(*r.error);
-        if (!r.stored) continue;  // changed meanwhile: the next look plans it again
+        // A failed write of a merge that asked nothing is tried again at every look (told once); a copy
+        // changed meanwhile is looked at again because it changed.
+        if (r.error) {
+            out.errors.push_back(*r.error);
+            // Settled by the user, it is not asked again every second: the next start asks.
+            if (plan.step == CopyPlan::Step::Ask)
+                putOff_.insert(copyPath);
+            else
+                retry_.insert(copyPath);
+        }
+        if (!r.stored) continue;
+        retry_.erase(copyPath);
         stored = true;
         ++out.merged;
         if (merged != plan.fileBytes && !std::count(out.changed.begin(), out.changed.end(), filePath))
@@ -199,7 +211,9 @@ SharedFilesCheck Ledger::CheckSharedFiles() {
 
     FollowChanges(out.changed, out);
     // Each error once: the watch looks every second.
-    std::erase_if(out.errors, [this](const FileError& e) { return !told_.insert({e.path, e.reason}).second; });
+    std::erase_if(out.errors, [this](const FileError& e) {
+        return !told_.insert({e.path, e.reason}).second;
+    });
     return out;
 }
 
@@ -229,14 +243,16 @@ void Ledger::FollowChanges(const std::vector<std::string>& changed, SharedFilesC
         }
     }
     if (categories) {
-        if (auto why = ReloadCategories()) out.errors.push_back({(folders_.user / "setting.dat").string(), *why});
+        if (auto why = ReloadCategories())
+            out.errors.push_back({(folders_.user / "setting.dat").string(), *why});
     }
     if (shownChanged) {
         DayPage stored;
         if (MaybeError e = LoadDayPage(folders_.data, shownDate_, stored)) {
             out.errors.push_back(*e);
         } else if (!SameStoredEntries(shownDate_, stored, baseline_)) {
-            const bool unsaved = !SameStoredEntries(shownDate_, page(), baseline_) || (editing_ && editing_());
+            const bool unsaved =
+                !SameStoredEntries(shownDate_, page(), baseline_) || (editing_ && editing_());
             // An unsaved edit keeps the page; its save merges the other computer's lines in.
             if (!unsaved) {
                 ShowPageOf(std::move(stored));

@@ -35,8 +35,9 @@ bool SaveEverything(Ledger& ledger, QWidget* parent) {
 
 bool KeepChoice(const fs::path& folder, QWidget* parent, const QString& done) {
     if (MaybeError e = WriteLedgerLocation(folder)) {
-        AppDialogs().Warn(parent, QStringLiteral("データの場所を記録できませんでした。いまの場所のまま続けます。") +
-                                      FileErrorLines({*e}));
+        AppDialogs().Warn(parent,
+                          QStringLiteral("データの場所を記録できませんでした。いまの場所のまま続けます。") +
+                              FileErrorLines({*e}));
         return false;
     }
     AppDialogs().Tell(parent, Dialogs::kAppTitle, done + QStringLiteral("ソフトを再起動してください。"),
@@ -45,17 +46,17 @@ bool KeepChoice(const fs::path& folder, QWidget* parent, const QString& done) {
 }
 
 bool SwitchTo(Ledger& ledger, const fs::path& folder, QWidget* parent) {
-    if (!AppDialogs().Confirm(parent, QStringLiteral("次のフォルダーの家計簿に切り替えます。よろしいですか？\r") +
-                                          PathText(folder) +
-                                          QStringLiteral("\r切り替えたあとはソフトの再起動が必要です")))
+    if (!AppDialogs().Confirm(
+            parent, QStringLiteral("次のフォルダーの家計簿に切り替えます。よろしいですか？\r") +
+                        PathText(folder) + QStringLiteral("\r切り替えたあとはソフトの再起動が必要です")))
         return false;
     if (!SaveEverything(ledger, parent)) return false;
     return KeepChoice(folder, parent, QStringLiteral("家計簿を切り替えました。"));
 }
 
 bool Switch(Ledger& ledger, QWidget* parent) {
-    const QString chosen = AppDialogs().ExistingFolder(parent, QStringLiteral("家計簿のあるフォルダー"),
-                                                       QDir::homePath());
+    const QString chosen =
+        AppDialogs().ExistingFolder(parent, QStringLiteral("家計簿のあるフォルダー"), QDir::homePath());
     if (chosen.isEmpty()) return false;
     const fs::path folder = PathOf(chosen);
     if (SameFolder(folder, ledger.folders().user)) {
@@ -63,8 +64,9 @@ bool Switch(Ledger& ledger, QWidget* parent) {
         return false;
     }
     if (!HoldsLedger(folder)) {
-        AppDialogs().Warn(parent, QStringLiteral("選んだフォルダーには家計簿がありません"
-                                                 "（setting.dat と data フォルダーのあるフォルダーを選んでください）。"));
+        AppDialogs().Warn(
+            parent, QStringLiteral("選んだフォルダーには家計簿がありません"
+                                   "（setting.dat と data フォルダーのあるフォルダーを選んでください）。"));
         return false;
     }
     return SwitchTo(ledger, folder, parent);
@@ -87,9 +89,9 @@ bool Move(Ledger& ledger, QWidget* parent) {
             return SwitchTo(ledger, folder, parent);
         return false;
     }
-    if (!AppDialogs().Confirm(parent, QStringLiteral("すべてのデータを次のフォルダーに移します。よろしいですか？\r") +
-                                          PathText(folder) +
-                                          QStringLiteral("\r移したあとはソフトの再起動が必要です")))
+    if (!AppDialogs().Confirm(
+            parent, QStringLiteral("すべてのデータを次のフォルダーに移します。よろしいですか？\r") +
+                        PathText(folder) + QStringLiteral("\r移したあとはソフトの再起動が必要です")))
         return false;
     if (!SaveEverything(ledger, parent)) return false;
 
@@ -104,14 +106,16 @@ bool Move(Ledger& ledger, QWidget* parent) {
     });
     switch (report.status) {
         case LedgerCopyStatus::Copied:
-            return KeepChoice(folder, parent,
-                              QStringLiteral("データを移しました。もとの場所のデータはそのまま残っています。"));
+            return KeepChoice(
+                folder, parent,
+                QStringLiteral("データを移しました。もとの場所のデータはそのまま残っています。"));
         case LedgerCopyStatus::SameFolder:
             AppDialogs().Warn(parent, QStringLiteral("いまのデータの場所です。"));
             return false;
         case LedgerCopyStatus::TargetHoldsFiles: {
-            QString text = QStringLiteral("選んだフォルダーには家計簿のファイルがすでにあります。"
-                                          "データは移していません。");
+            QString text = QStringLiteral(
+                "選んだフォルダーには家計簿のファイルがすでにあります。"
+                "データは移していません。");
             for (const fs::path& p : report.clashes) text += QStringLiteral("\n") + PathText(p);
             AppDialogs().Warn(parent, text);
             return false;

@@ -37,9 +37,10 @@ Tlocationform::Tlocationform(QWidget* parent)
     label->setBuddy(folder_);
 
     auto* note = new QLabel(
-        QStringLiteral("同期ソフトが同期するフォルダーに家計簿を移すと、ほかのコンピューターと同じ家計簿を使えます。"
-                       "ほかのコンピューターがすでに移した家計簿があるときは、そのフォルダーに切り替えます。"
-                       "どちらも、このコンピューターだけの設定です。"),
+        QStringLiteral(
+            "同期ソフトが同期するフォルダーに家計簿を移すと、ほかのコンピューターと同じ家計簿を使えます。"
+            "ほかのコンピューターがすでに移した家計簿があるときは、そのフォルダーに切り替えます。"
+            "どちらも、このコンピューターだけの設定です。"),
         this);
     note->setWordWrap(true);
     note->setGeometry(kMargin, 96, kWidth - 2 * kMargin, 72);

@@ -53,8 +53,9 @@ QTableWidget* LineTable(QWidget* parent, const QString& name) {
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move between lines
     t->setWordWrap(false);
-    t->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: rgb(216, 216, 216); "
-                                    "border: 1px solid rgb(200, 209, 224); background: white; }"));
+    t->setStyleSheet(
+        QStringLiteral("QTableWidget { gridline-color: rgb(216, 216, 216); "
+                       "border: 1px solid rgb(200, 209, 224); background: white; }"));
     const int widths[] = {40, 80, 100, 70};
     for (int c = 0; c < 4; ++c) t->setColumnWidth(c, widths[c]);
     return t;
@@ -83,8 +84,9 @@ Tmergeform::Tmergeform(QWidget* parent)
         l->setFont(PGothic(12, true));
         l->setStyleSheet(labelStyle);
     }
-    ours_ = LineTable(this, QString());
-    theirs_ = LineTable(this, QString());
+    // Named again for each question, after whose lines they show.
+    ours_ = LineTable(this, QStringLiteral("ファイルの記入"));
+    theirs_ = LineTable(this, QStringLiteral("競合コピーの記入"));
     ours_->setObjectName(QStringLiteral("oursLines"));
     theirs_->setObjectName(QStringLiteral("theirsLines"));
     ours_->setGeometry(kMargin, 102, half, kHeight - 102 - 52);
@@ -93,7 +95,7 @@ Tmergeform::Tmergeform(QWidget* parent)
     theirsLabel_->setBuddy(theirs_);
 
     decide_ = new QPushButton(QStringLiteral("決定"), this);
-    later_ = new QPushButton(this);
+    later_ = new QPushButton(QStringLiteral("あとで"), this);
     decide_->setDefault(true);
     const int buttonY = kHeight - 40;
     later_->setGeometry(kWidth - kMargin - 96, buttonY, 96, 26);
@@ -147,8 +149,9 @@ std::optional<DayChoice> Tmergeform::Settle(const SettleRequest& request, std::s
     const SideNames names = NamesOf(request);
     QString where = days ? DayText(c.day) + QStringLiteral(" の記入") : FromUtf8(request.file);
     QString text = request.kind == SettleRequest::Kind::PageSave
-                       ? where + QStringLiteral("が、この画面で編集しているあいだにほかのコンピューターで"
-                                                "変更されました。")
+                       ? where + QStringLiteral(
+                                     "が、この画面で編集しているあいだにほかのコンピューターで"
+                                     "変更されました。")
                        : where + QStringLiteral("が、二台のコンピューターで別々に変更されました。");
     text += QStringLiteral("残す行にチェックを付けて「決定」を押してください。");
     if (request.conflicts.size() > 1)
