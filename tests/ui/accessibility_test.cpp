@@ -13,7 +13,11 @@
 #include "MainformStart.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
+#include "importing/ColumnMapping.h"
+#include "importing/StatementTable.h"
 #include "ui/categories/THIMOKUForm.h"
+#include "ui/importing/Timportform.h"
+#include "ui/importing/Timportmapform.h"
 #include "ui/main/DayPageView.h"
 #include "ui/main/TCalendarR.h"
 #include "ui/main/Tcalendarform.h"
@@ -143,12 +147,23 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
     Tyearform year;
     Tfindform find(
         form->ledger().folders(), [](Date) { return true; }, form.get());
+    const StatementTable statement =
+        ReadStatementTable("日付,摘要,出金,入金\n2024/5/1,電気,3240,\n2024/5/2,給与,,285000\n").table;
+    Timportmapform columns(statement, GuessMapping(statement), true);
+    Timportform review({}, form->ledger().categories());
+    review.SetRemap([] { return std::nullopt; });
     const std::pair<const char*, QWidget*> windows[] = {
-        {"calendar", &calendar}, {"month graph", &monthGraph},
-        {"summary", &summary},   {"categories", &categories},
-        {"csv", &save},          {"closing day", &closingDay},
-        {"print", &print},       {"find", &find},
+        {"calendar", &calendar},
+        {"month graph", &monthGraph},
+        {"summary", &summary},
+        {"categories", &categories},
+        {"csv", &save},
+        {"closing day", &closingDay},
+        {"print", &print},
+        {"find", &find},
         {"year", &year},
+        {"import columns", &columns},
+        {"import review", &review},
     };
     for (const auto& [name, w] : windows) {
         SCOPED_TRACE(name);

@@ -45,6 +45,7 @@ Timportmapform::Timportmapform(const StatementTable& table, const ColumnMapping&
     grid_->setAccessibleName(QStringLiteral("明細の先頭の行"));
     // The keyboard goes from one column's pick list to the next; the grid only shows the lines.
     grid_->setFocusPolicy(Qt::NoFocus);
+    grid_->setTabKeyNavigation(false);
     grid_->setGeometry(16, 80, kWidth - 32, 380);
     grid_->setFont(PGothic(12));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
