@@ -612,7 +612,11 @@ TEST_F(ImportTest, TheReviewShowsWhatWillBeStoredAndWhyALineCannotBe) {
             EXPECT_EQ(m.data(m.index(y.row, ImportReviewModel::kState), Qt::ToolTipRole).toString(),
                       w.ReasonLabel()->text());
         }
-        // Which character cannot be stored, and where to mend it.
+        // Which character cannot be stored, and where to mend it, told with the missing category too.
+        EXPECT_TRUE(m.Reason(5).endsWith(
+            QStringLiteral("\n摘要の「☕」は保存できない文字です（Shift-JISで表せません）。"
+                           "その列で別の文字に書き換えてください。")))
+            << m.Reason(5).toStdString();
         SetCategory(m, 5, QStringLiteral("食費"));
         EXPECT_EQ(Cell(m, 5, ImportReviewModel::kState), QStringLiteral("保存できない文字「☕」"));
         EXPECT_EQ(m.data(m.index(5, ImportReviewModel::kCheck), Qt::ToolTipRole).toString(),

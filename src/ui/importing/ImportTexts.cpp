@@ -30,6 +30,15 @@ QString UnstorableText(const ReviewRow& row) {
     return parts.join(QStringLiteral("と"));
 }
 
+// What to mend for characters Shift-JIS cannot store, after lead; empty when there are none.
+QString UnstorableReason(const ReviewRow& row, const QString& lead) {
+    const QString where = UnstorableText(row);
+    if (where.isEmpty()) return {};
+    return lead + where +
+           QStringLiteral(
+               "は保存できない文字です（Shift-JISで表せません）。その列で別の文字に書き換えてください。");
+}
+
 QString NotStoredText(const NotStoredCount& n) {
     QStringList why;
     if (n.noCategory) why << QStringLiteral("費目がない %1 行").arg(n.noCategory);
@@ -141,16 +150,15 @@ QString ProblemReason(const ReviewRow& row, const CategoryList& categories) {
             return line + QStringLiteral("円以外の通貨の取引です。") + byHand;
         case ImportProblem::NoCategory:
             return QStringLiteral(
-                "費目を選んでください。費目の列で選ぶか、行を選んで上の「選んだ行の費目」で"
-                "まとめて設定できます。");
+                       "費目を選んでください。費目の列で選ぶか、行を選んで上の「選んだ行の費目」で"
+                       "まとめて設定できます。") +
+                   UnstorableReason(row, QStringLiteral("\n"));
         case ImportProblem::UnknownCategory:
             return QStringLiteral("費目「%1」は費目の一覧にありません。一覧の費目を選んでください。")
-                .arg(FromUtf8(row.category));
+                       .arg(FromUtf8(row.category)) +
+                   UnstorableReason(row, QStringLiteral("\n"));
         case ImportProblem::NotStorable:
-            return UnstorableText(row) +
-                   QStringLiteral(
-                       "は保存できない文字です（Shift-JISで表せません）。その列で別の文字に書き換えて"
-                       "ください。");
+            return UnstorableReason(row, QString());
         default:
             return {};
     }
