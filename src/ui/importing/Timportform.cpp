@@ -161,7 +161,9 @@ Timportform::Timportform(std::vector<ReviewRow> rows, const CategoryList& catego
                            QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed);
     grid_->setStyleSheet(QStringLiteral(
         "QTableView { gridline-color: rgb(216, 216, 216); border: 1px solid rgb(176, 184, 196); }"
-        "QTableView::item:selected { background: rgb(116, 168, 240); color: white; }"));
+        // Figures keep off the column's right line, as on the day page.
+        "QTableView::item { padding-right: 3px; }"
+        "QTableView::item:selected { padding-right: 3px; background: rgb(116, 168, 240); color: white; }"));
     QHeaderView* header = grid_->horizontalHeader();
     header->setFixedHeight(24);
     header->setHighlightSections(false);
