@@ -22,8 +22,9 @@ public:
     // The sums of period by category list position (each rounded to cents; nullopt where it left the 64-bit
     // range): kept ones while the period's month files keep their stamps, else read through texts. A file
     // that cannot be read gives its error and no sums.
-    MaybeError Sums(MonthFileTexts& texts, const std::filesystem::path& dataDir, const AccountingPeriod& period,
-                    const CategoryList& categories, std::vector<std::optional<Money>>& out);
+    MaybeError Sums(MonthFileTexts& texts, const std::filesystem::path& dataDir,
+                    const AccountingPeriod& period, const CategoryList& categories,
+                    std::vector<std::optional<Money>>& out);
 
     // How many periods were summed from their files rather than taken as kept.
     int PeriodsRead() const { return periodsRead_; }
@@ -35,7 +36,7 @@ private:
     };
 
     std::filesystem::path dataDir_;
-    std::vector<std::string> names_;  // the category list the sums are by
+    std::vector<std::string> names_;            // the category list the sums are by
     std::map<std::pair<int, int>, Kept> kept_;  // by the period's first and last day (yyyymmdd)
     int periodsRead_ = 0;
 };
