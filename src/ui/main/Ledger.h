@@ -24,6 +24,7 @@
 #include "core/Settings.h"
 #include "core/SharedFiles.h"
 #include "core/Totals.h"
+#include "planning/SpendingCache.h"
 #include "ui/main/History.h"
 
 class DayPageModel;
@@ -102,6 +103,8 @@ public:
     bool expenseOnly() const { return expenseOnly_; }
     void SetExpenseOnly(bool on);
     const History& history() const { return history_; }
+    // Each accounting month's spending as the budget window last summed it, for its next opening.
+    SpendingCache& spending() { return spending_; }
 
     // ---- the page and the files ----
     // Has the windows commit a cell edit in progress (editCommitNeeded), so what the page holds is whole.
@@ -201,6 +204,7 @@ private:
     bool expenseOnly_ = false;
     TotalResult monthTotal_;
     History history_;
+    SpendingCache spending_;
 
     LastSeen seen_;
     SharedFiles known_;
