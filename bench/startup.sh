@@ -12,12 +12,25 @@
 #   ours, empty    mimosa-ledger on a user folder holding only the default setting.dat
 #   ours, 20 years mimosa-ledger on 20 years of generated data (bench/generate_ledger, the current month shown)
 #   homebank, ...  HomeBank empty, and opening the same 20 years written as a HomeBank file
-# Prints the medians and the targets: ours with 20 years mapped in <= 1.3 x the floor and <= 0.2 x HomeBank
-# opening the same data; idle resident memory <= 1.15 x the floor. --trace also prints where mimosa-ledger's
-# start-up spends its time. --count also counts the instructions each program runs until its window is
-# mapped (valgrind's callgrind): a figure that stays the same on a busy machine, where times do not. -b adds another build of the program (e.g. before a change) on the 20 years, in the
-# same rounds, for a before-and-after under the same load. PROGRAM defaults to an optimised build in ./build-bench. HomeBank is a different
-# program, a peer measured as a yardstick: installed with apt when missing, skipped when it cannot be.
+# Prints the medians and checks the budgets: ours with 20 years mapped in <= 1.2 x the floor and <= 0.2 x
+# HomeBank opening the same data; idle resident memory <= 1.1 x the floor.
+#
+# Nothing but the program's own start is inside the timed span: the clock starts once the helper is running
+# and connected, the window's owner is checked after the clock has stopped, and the helper sleeps in poll()
+# on the X connection. Two things of a bare Xvfb that fall on every start are taken away: the server is kept
+# from resetting when its last client leaves (a reset runs xkbcomp through a shell after every start, while
+# the next one begins), and the session bus address names a socket that does not exist (with none, libdbus
+# forks to look for dbus-launch at every start, and Qt waits for it). On a busy machine the programs also wait
+# for a processor: the helper reports that wait (schedstat) and the main thread's processor time; when the
+# floor's median wait is over a tenth of its time, the times say more about the machine than the programs and
+# the start-up budgets are checked on processor time instead (printed as such).
+#
+# --trace also prints where mimosa-ledger's start-up spends its time. --count also counts the instructions each
+# program runs until its window is mapped (valgrind's callgrind): a figure that stays the same on a busy
+# machine, where times do not. -b adds another build of the program (e.g. before a change) on the 20 years, in
+# the same rounds, for a before-and-after under the same load. PROGRAM defaults to an optimised build in
+# ./build-bench. HomeBank is a different program, a peer measured as a yardstick: installed with apt when
+# missing, skipped when it cannot be.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -71,7 +84,7 @@ cc -O2 -o "$work/mapwait" bench/startup_mapwait.c -lxcb
 # A display number nobody uses.
 disp=87
 while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$((disp + 1)); done
-Xvfb ":$disp" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb ":$disp" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.05; done
 
@@ -85,7 +98,7 @@ echo "data: $("$root/build-bench/bench/generate_ledger" "$work/years/$user" 20 "
 runenv() {  # the environment of one start: a fresh HOME, and the user folder given
   echo env -i PATH="$PATH" HOME="$work/home" DISPLAY=":$disp" XDG_DATA_HOME="$1" \
     XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" \
-    LANG="${LANG:-C.UTF-8}"
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" LANG="${LANG:-C.UTF-8}"
 }
 
 # What each start runs (user folder, then program and arguments; paths without blanks).
@@ -121,14 +134,16 @@ measure() {
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
 median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else printf "%.1f\n", (a[NR/2]+a[NR/2+1])/2}'; }
 
-declare -a ms rss
-for i in "${!progs[@]}"; do ms[$i]=""; rss[$i]=""; done
+declare -a ms waited cpu rss
+for i in "${!progs[@]}"; do ms[$i]=""; waited[$i]=""; cpu[$i]=""; rss[$i]=""; done
 for i in "${!progs[@]}"; do measure "$i" >/dev/null; done  # warm-up round
 for r in $(seq "$runs"); do
   line="run $r:"
   for i in "${!progs[@]}"; do
     out=$(measure "$i")
     ms[$i]+="$(field map_ms <<<"$out") "
+    waited[$i]+="$(field wait_ms <<<"$out") "
+    cpu[$i]+="$(field cpu_ms <<<"$out") "
     rss[$i]+="$(field rss_kib <<<"$out") "
     line+=" ${names[$i]} $(field map_ms <<<"$out") ms;"
   done
@@ -136,12 +151,17 @@ for r in $(seq "$runs"); do
 done
 
 echo
-printf '%-20s %10s %12s   (medians of %d)\n' "" "mapped ms" "resident MiB" "$runs"
-declare -a med_ms med_mib
+printf '%-20s %10s %14s %14s %12s   (medians of %d; load average %s)\n' "" "mapped ms" "waited for CPU" \
+  "processor ms" "resident MiB" "$runs" "$(cut -d' ' -f1-3 /proc/loadavg)"
+declare -a med_ms med_wait med_cpu med_mib
+med() { tr ' ' '\n' <<<"$1" | grep . | median; }
 for i in "${!progs[@]}"; do
-  med_ms[$i]=$(tr ' ' '\n' <<<"${ms[$i]}" | grep . | median)
-  med_mib[$i]=$(tr ' ' '\n' <<<"${rss[$i]}" | grep . | median | awk '{printf "%.1f", $1 / 1024}')
-  printf '%-20s %10s %12s\n' "${names[$i]}" "${med_ms[$i]}" "${med_mib[$i]}"
+  med_ms[$i]=$(med "${ms[$i]}")
+  med_wait[$i]=$(med "${waited[$i]}")
+  med_cpu[$i]=$(med "${cpu[$i]}")
+  med_mib[$i]=$(med "${rss[$i]}" | awk '{printf "%.1f", $1 / 1024}')
+  printf '%-20s %10s %14s %14s %12s\n' "${names[$i]}" "${med_ms[$i]}" "${med_wait[$i]}" "${med_cpu[$i]}" \
+    "${med_mib[$i]}"
 done
 
 status=0
@@ -149,21 +169,33 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 check() {  # label value budget
   local verdict=ok
   awk -v v="$2" -v b="$3" 'BEGIN {exit !(v <= b)}' || { verdict="MISSED"; status=1; }
-  printf '%-44s %6s  (budget <= %s)  %s\n' "$1" "$2" "$3" "$verdict"
+  printf '%-50s %6s  (budget <= %s)  %s\n' "$1" "$2" "$3" "$verdict"
 }
+# The start-up figure the budgets are checked on: time to the window mapped, or on a busy machine the main
+# thread's processor time until then.
+declare -a start
+by="time to the window mapped"
+if awk -v w="${med_wait[0]}" -v t="${med_ms[0]}" 'BEGIN {exit !(w > t / 10)}'; then
+  by="processor time (busy machine: the floor waited ${med_wait[0]} of ${med_ms[0]} ms for a CPU)"
+  for i in "${!progs[@]}"; do start[$i]=${med_cpu[$i]}; done
+else
+  for i in "${!progs[@]}"; do start[$i]=${med_ms[$i]}; done
+fi
 echo
-printf '%-44s %6s\n' "ours empty / floor, start-up:" "$(ratio "${med_ms[1]}" "${med_ms[0]}")"
-check "ours with 20 years / floor, start-up:" "$(ratio "${med_ms[2]}" "${med_ms[0]}")" 1.3
-check "ours empty / floor, idle memory:" "$(ratio "${med_mib[1]}" "${med_mib[0]}")" 1.15
-check "ours with 20 years / floor, idle memory:" "$(ratio "${med_mib[2]}" "${med_mib[0]}")" 1.15
+echo "start-up by $by:"
+printf '%-50s %6s\n' "ours empty / floor, start-up:" "$(ratio "${start[1]}" "${start[0]}")"
+check "ours with 20 years / floor, start-up:" "$(ratio "${start[2]}" "${start[0]}")" 1.2
+check "ours empty / floor, idle memory:" "$(ratio "${med_mib[1]}" "${med_mib[0]}")" 1.1
+check "ours with 20 years / floor, idle memory:" "$(ratio "${med_mib[2]}" "${med_mib[0]}")" 1.1
 if [ "$peer" = 1 ]; then
-  printf '%-44s %6s\n' "ours empty / homebank empty, start-up:" "$(ratio "${med_ms[1]}" "${med_ms[3]}")"
-  check "ours / homebank, both on 20 years, start-up:" "$(ratio "${med_ms[2]}" "${med_ms[4]}")" 0.2
+  printf '%-50s %6s\n' "ours empty / homebank empty, start-up:" "$(ratio "${start[1]}" "${start[3]}")"
+  check "ours / homebank, both on 20 years, start-up:" "$(ratio "${start[2]}" "${start[4]}")" 0.2
 fi
 if [ -n "$baseline" ]; then
   b=$((${#progs[@]} - 1))
-  printf '%-44s %6s\n' "baseline with 20 years / floor, start-up:" "$(ratio "${med_ms[$b]}" "${med_ms[0]}")"
-  printf '%-44s %6s\n' "baseline with 20 years / floor, idle memory:" "$(ratio "${med_mib[$b]}" "${med_mib[0]}")"
+  printf '%-50s %6s\n' "baseline with 20 years / floor, start-up:" "$(ratio "${start[$b]}" "${start[0]}")"
+  printf '%-50s %6s\n' "baseline with 20 years / floor, idle memory:" \
+    "$(ratio "${med_mib[$b]}" "${med_mib[0]}")"
 fi
 
 if [ "$count" = 1 ]; then
@@ -181,7 +213,7 @@ if [ "$count" = 1 ]; then
     printf '  %-20s %12s\n' "${names[$i]}" "${refs[$i]}"
   done
   [ -n "${refs[0]}" ] && [ -n "${refs[2]}" ] &&
-    printf '  %-44s %6s\n' "ours with 20 years / floor, instructions:" "$(ratio "${refs[2]}" "${refs[0]}")"
+    printf '  %-50s %6s\n' "ours with 20 years / floor, instructions:" "$(ratio "${refs[2]}" "${refs[0]}")"
 fi
 
 if [ "$trace" = 1 ]; then
