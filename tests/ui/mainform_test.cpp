@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -105,6 +106,27 @@ TEST_F(MainformTest, StartsOnTodayWithHeadingsAndStoredEntries) {
     EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ¥100"));
     EXPECT_EQ(f.grid()->geometry(), QRect(31, 166, 731, 401));
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// What saves cut short by a crash left behind goes once the window is on screen, from both folders; a file
+// whose name only looks like one stays.
+TEST_F(MainformTest, LeftoverTemporariesGoOnceTheWindowHasPainted) {
+    const fs::path leftovers[] = {env.dataDir() / ".202405.csv.tmp-a1B2c3",
+                                  env.userDir() / ".ini.ini.tmp-x9Y"};
+    const fs::path others[] = {env.dataDir() / "202405.csv.tmp-a1B2c3", env.userDir() / "~searchindex.tmp"};
+    for (const fs::path& p : leftovers) WriteFileBytes(p, "cut short");
+    for (const fs::path& p : others) WriteFileBytes(p, "kept");
+    form = std::make_unique<Tmainform>(ResolveFolders("/nonexistent"));
+    ASSERT_TRUE(form->FormCreate());
+    QSignalSpy painted(form.get(), &Tmainform::firstPainted);
+    form->show();
+    for (int i = 0; i < 50 && painted.isEmpty(); ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(painted.size(), 1);
+    for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const fs::path& p : others) EXPECT_TRUE(fs::exists(p)) << p;
+    form->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted.size(), 1);  // told once, not at every paint
 }
 
 TEST_F(MainformTest, MissingSettingDatStopsWithNoticeAfterMakingTheFolders) {

@@ -69,12 +69,14 @@ Ledger::Opening Ledger::Open(const std::function<bool()>& finishRestore) {
     o.iniError = ini_.Load();
     settings_ = ReadSettings(ini_);
     pictures_.LoadSlots(settings_, folders_.pacs, folders_.user);
-
-    // A save cut short by a crash or a kill leaves its temporary file behind; we are the only writer.
-    RemoveStaleTempFiles(folders_.data);
-    RemoveStaleTempFiles(folders_.user);
     shownDate_ = Clock::Today();
     return o;
+}
+
+void Ledger::RemoveLeftoverTemporaries() {
+    // The single-instance lock makes this process the folders' only writer.
+    RemoveStaleTempFiles(folders_.data);
+    RemoveStaleTempFiles(folders_.user);
 }
 
 // ---- the page and the files ----

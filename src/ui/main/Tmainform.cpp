@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -271,6 +272,15 @@ void Tmainform::paintEvent(QPaintEvent*) {
     // picture beside the window's own buffer.
     QPainter p(this);
     PaintMainSkin(p, size());
+    if (!painted_) {
+        painted_ = true;
+        QTimer::singleShot(0, this, &Tmainform::AfterFirstPaint);
+    }
+}
+
+void Tmainform::AfterFirstPaint() {
+    ledger_->RemoveLeftoverTemporaries();
+    emit firstPainted();
 }
 
 // ---- undo and redo ----

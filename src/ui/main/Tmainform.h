@@ -82,6 +82,11 @@ public slots:
     void FixedCostCheck();
     void ImportClick();  // statement import
 
+signals:
+    // The window is on screen (its first paint is done) and the ledger's folders are clear of what saves cut
+    // short left: the start-up steps the first picture does not need follow from here.
+    void firstPainted();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -92,6 +97,8 @@ protected:
 private:
     void BuildControls();
     void BuildMenus();
+    // Start-up work the first paint does not wait for.
+    void AfterFirstPaint();
     // The closing steps; false when the user chose to keep the window open after a failed save.
     bool FormClose();
     // Ends the program without the closing steps (after a restore).
@@ -109,6 +116,7 @@ private:
     Ledger* ledger_;
     bool closed_ = false;
     bool ending_ = false;
+    bool painted_ = false;
 
     DayPageView* maingrid_ = nullptr;
     QLabel* labeldate_ = nullptr;
