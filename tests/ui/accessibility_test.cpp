@@ -21,7 +21,7 @@
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tmonthgraph.h"
 #include "ui/tools/Tfindform.h"
-#include "ui/tools/Tprintform.h"
+#include "ui/tools/printing/Tprintform.h"
 #include "ui/tools/Tsaveform.h"
 
 namespace {

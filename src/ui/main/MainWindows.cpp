@@ -6,7 +6,7 @@
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tmonthgraph.h"
 #include "ui/tools/Tfindform.h"
-#include "ui/tools/Tprintform.h"
+#include "ui/tools/PrintModule.h"
 #include "ui/tools/Tsaveform.h"
 
 // ---- the windows the main window owns ----
@@ -52,8 +52,10 @@ Tsaveform* Tmainform::exportOptions() {
 }
 
 Tprintform* Tmainform::printWindow() {
-    // Each opening starts again at page 1.
-    if (!printWindow_) printWindow_ = new Tprintform(this);
+    // Each opening starts again at page 1. It comes with the printing module: null when that cannot be
+    // loaded.
+    if (!printWindow_)
+        if (const PrintModule* printing = LoadPrintModule()) printWindow_ = printing->newPrintWindow(this);
     return printWindow_;
 }
 

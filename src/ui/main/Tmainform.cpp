@@ -36,6 +36,7 @@
 #include "ui/main/MainCommands.h"
 #include "ui/planning/PlanningCommands.h"
 #include "ui/reports/ReportCommands.h"
+#include "ui/tools/PrintModule.h"
 #include "ui/tools/ToolCommands.h"
 
 namespace {
@@ -483,6 +484,11 @@ void Tmainform::CsvExportClick() {
 }
 
 void Tmainform::PrintClick() {
+    QString why;
+    if (!LoadPrintModule(&why)) {
+        AppDialogs().Error(this, QStringLiteral("印刷の機能を読み込めませんでした。\n") + why);
+        return;
+    }
     RunPrintLedger(*ledger_, *printWindow(), this);
     Refocus();
 }

@@ -43,7 +43,7 @@ public:
     Tmonthgraph* monthGraphWindow();
     Tfindform* searchWindow();
     Tsaveform* exportOptions();
-    Tprintform* printWindow();
+    Tprintform* printWindow();  // null when the printing module cannot be loaded
     Tsimeform* closingDayDialog();
 
     QLabel* labelDate() const { return labeldate_; }
