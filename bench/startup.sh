@@ -2,6 +2,7 @@
 # Start-up time and idle memory of mimosa-ledger beside the floor that Qt sets and beside HomeBank, under Xvfb.
 #
 #   bench/startup.sh [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace] [--count]
+#   bench/startup.sh --order
 #
 # Each run starts a program on a private Xvfb display and times process start to its first window mapped
 # (the X server's MapNotify, caught by startup_mapwait.c), then reads its resident memory after 2 s idle.
@@ -31,6 +32,10 @@
 # the same rounds, for a before-and-after under the same load. PROGRAM defaults to an optimised build in
 # ./build-bench. HomeBank is a different program, a peer measured as a yardstick: installed with apt when
 # missing, skipped when it cannot be.
+#
+# --order measures nothing: it lists the program's own functions that run from its start until it is idle on
+# the 20 years (callgrind) into src/app/startup-functions.txt, which the build lays out together (see
+# CMakeLists.txt). Run it again when start-up changes much.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -41,6 +46,7 @@ baseline=""
 peer=1
 trace=0
 count=0
+order=0
 while [ $# -gt 0 ]; do
   case "$1" in
     -r) runs=$2; shift 2 ;;
@@ -49,7 +55,9 @@ while [ $# -gt 0 ]; do
     --no-peer) peer=0; shift ;;
     --trace) trace=1; shift ;;
     --count) count=1; shift ;;
-    *) echo "usage: $0 [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace] [--count]" >&2; exit 1 ;;
+    --order) order=1; peer=0; shift ;;
+    *) echo "usage: $0 [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace] [--count] | --order" >&2
+       exit 1 ;;
   esac
 done
 
@@ -100,6 +108,32 @@ runenv() {  # the environment of one start: a fresh HOME, and the user folder gi
     XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" LANG="${LANG:-C.UTF-8}"
 }
+
+if [ "$order" = 1 ]; then
+  # shellcheck disable=SC2046
+  $(runenv "$work/years") "$work/mapwait" -i 3000 -t 300000 -- valgrind --tool=callgrind --demangle=no \
+    --callgrind-out-file="$work/order.out" "$prog" >/dev/null 2>"$work/callgrind.log" || true
+  list=src/app/startup-functions.txt
+  {
+    echo "# The program's own functions that run from its start until it is idle with 20 years of data, as"
+    echo "# bench/startup.sh --order listed them; the build lays them out together (CMakeLists.txt)."
+    # Every function callgrind saw run (named the first time it appears, as "fn=(n) name" or "cfn=(n) name"),
+    # kept when it is one of the program's own by its symbol table: callgrind cannot name the object of code
+    # in a section the program adds. A constructor or destructor may be named after its complete-object
+    # symbol (C1, D1) while its code is in the section of the base-object one (C2, D2). Static constructors
+    # and main already sit together in .text.startup.
+    awk '/^c?fn=\([0-9]+\) / {
+           sub(/^c?fn=\([0-9]+\) /, ""); sub(/\047[0-9]+$/, ""); print
+           if (gsub(/C1E/, "C2E") + gsub(/C1I/, "C2I") + gsub(/D[01]E/, "D2E")) print
+         }' "$work/order.out" | LC_ALL=C sort -u >"$work/ran.txt"
+    nm --defined-only "$prog" | awk '$2 ~ /^[tTwW]$/ && $3 ~ /^_Z/ {print $3}' | LC_ALL=C sort -u >"$work/own.txt"
+    LC_ALL=C comm -12 "$work/ran.txt" "$work/own.txt"
+  } >"$list.new"
+  [ "$(grep -c '^_Z' "$list.new")" -gt 50 ] || { echo "no functions found (see $work/callgrind.log)" >&2; exit 1; }
+  mv "$list.new" "$list"
+  echo "$list: $(grep -c '^_Z' "$list") functions"
+  exit 0
+fi
 
 # What each start runs (user folder, then program and arguments; paths without blanks).
 names=("floor" "ours, empty" "ours, 20 years")
