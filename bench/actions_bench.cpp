@@ -218,7 +218,7 @@ fs::path WriteStatement(const fs::path& folder, const fs::path& user) {
     if (WriteFileAtomic(file, s)) std::abort();
     const StatementTableResult read = ReadStatementTable(s);
     ImportMapFile map;
-    if (!read.error.empty() || !map.Put(read.table, GuessMapping(read.table)) || map.Save(user)) std::abort();
+    if (read.error || !map.Put(read.table, GuessMapping(read.table)) || map.Save(user)) std::abort();
     return file;
 }
 
@@ -355,6 +355,12 @@ std::vector<Row> Rows() {
          Shows::OtherWindow,
          [](Bench& b) { RunFixedCostCheck(b.main.ledger(), &b.main); },
          [](Bench& b) { PutFixedCosts(b, true); },
+         {},
+         true},
+        {"year (Ctrl+E)",
+         Shows::OtherWindow,
+         [](Bench& b) { Key(b.main, Qt::Key_E, Qt::ControlModifier); },
+         {},
          {},
          true},
         {"import review (Ctrl+I)",

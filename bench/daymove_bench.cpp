@@ -37,9 +37,10 @@ void BM_DayMove_RawRead(benchmark::State& state) {
     const int closing = static_cast<int>(state.range(0));
     const AccountingPeriod p = PeriodOf(kDay, closing, true);
     for (auto _ : state) {
-        std::size_t n = ReadWholeFile(MonthFilePath(dir, kDay)).bytes.size();  // the save reads it
-        n += ReadWholeFile(MonthFilePath(dir, kDay)).bytes.size();             // the load reads it
-        for (const fs::path& f : PeriodFiles(dir, p)) n += ReadWholeFile(f).bytes.size();
+        std::size_t n =
+            ReadWholeFile(MonthFilePath(dir, kDay), FileKind::MonthFile).bytes.size();   // the save reads it
+        n += ReadWholeFile(MonthFilePath(dir, kDay), FileKind::MonthFile).bytes.size();  // the load reads it
+        for (const fs::path& f : PeriodFiles(dir, p)) n += ReadWholeFile(f, FileKind::MonthFile).bytes.size();
         benchmark::DoNotOptimize(n);
     }
 }
@@ -67,7 +68,7 @@ void BM_MonthTotal_RawRead(benchmark::State& state) {
     const AccountingPeriod p = PeriodOf(kDay, static_cast<int>(state.range(0)), true);
     for (auto _ : state) {
         std::size_t n = 0;
-        for (const fs::path& f : PeriodFiles(dir, p)) n += ReadWholeFile(f).bytes.size();
+        for (const fs::path& f : PeriodFiles(dir, p)) n += ReadWholeFile(f, FileKind::MonthFile).bytes.size();
         benchmark::DoNotOptimize(n);
     }
 }

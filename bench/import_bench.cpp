@@ -64,7 +64,7 @@ Fixture& Data() {
 
 std::vector<ReviewRow> ReadAndReview(const Fixture& f) {
     StatementTableResult read = ReadStatementTable(f.statement);
-    if (!read.error.empty()) std::abort();
+    if (read.error) std::abort();
     const ColumnMapping m = GuessMapping(read.table);
     std::vector<StatementLine> lines = ApplyMapping(read.table, m);
     LedgerIndex ledger;
@@ -78,7 +78,7 @@ int SameGuessesAsWholeLedger(const Fixture& f) {
     LedgerIndex whole;
     std::vector<std::string> fields;
     for (const fs::path& p : f.data.ledger().files) {
-        ForEachLine(ReadWholeFile(p).bytes, [&](std::string_view line) {
+        ForEachLine(ReadWholeFile(p, FileKind::MonthFile).bytes, [&](std::string_view line) {
             SplitCommaText(line, fields);
             if (fields.size() >= 4) whole.AddEntry(fields[0], fields[1], fields[2], fields[3]);
         });
@@ -95,7 +95,8 @@ int SameGuessesAsWholeLedger(const Fixture& f) {
 void BM_Import_RawRead(benchmark::State& state) {
     for (auto _ : state) {
         size_t n = 0;
-        for (const fs::path& p : Data().data.ledger().files) n += ReadWholeFile(p).bytes.size();
+        for (const fs::path& p : Data().data.ledger().files)
+            n += ReadWholeFile(p, FileKind::MonthFile).bytes.size();
         benchmark::DoNotOptimize(n);
     }
 }

@@ -73,9 +73,9 @@ void BM_Budget_RawRead(benchmark::State& state) {
     const AccountingPeriod p = PeriodOf(kReference, static_cast<int>(state.range(0)), true);
     const fs::path dir = Data().data.ledger().dataDir;
     for (auto _ : state) {
-        std::size_t bytes = ReadWholeFile(MonthFilePath(dir, p.firstDay)).bytes.size();
+        std::size_t bytes = ReadWholeFile(MonthFilePath(dir, p.firstDay), FileKind::MonthFile).bytes.size();
         if (Month(p.lastDay) != Month(p.firstDay))
-            bytes += ReadWholeFile(MonthFilePath(dir, p.lastDay)).bytes.size();
+            bytes += ReadWholeFile(MonthFilePath(dir, p.lastDay), FileKind::MonthFile).bytes.size();
         benchmark::DoNotOptimize(bytes);
     }
 }

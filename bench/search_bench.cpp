@@ -46,7 +46,8 @@ private:
     double TimeRawRead() const {
         const auto t0 = std::chrono::steady_clock::now();
         std::size_t total = 0;
-        for (const fs::path& f : scratch.ledger().files) total += ReadWholeFile(f).bytes.size();
+        for (const fs::path& f : scratch.ledger().files)
+            total += ReadWholeFile(f, FileKind::MonthFile).bytes.size();
         benchmark::DoNotOptimize(total);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
@@ -62,7 +63,8 @@ void BM_RawReadAllMonthFiles(benchmark::State& state) {
     const LedgerData& d = LedgerData::Get();
     for (auto _ : state) {
         std::size_t total = 0;
-        for (const fs::path& f : d.scratch.ledger().files) total += ReadWholeFile(f).bytes.size();
+        for (const fs::path& f : d.scratch.ledger().files)
+            total += ReadWholeFile(f, FileKind::MonthFile).bytes.size();
         benchmark::DoNotOptimize(total);
     }
     state.counters["files"] = static_cast<double>(d.scratch.ledger().files.size());

@@ -47,7 +47,7 @@ std::vector<fs::path> YearFiles(const fs::path& dataDir, int closingDay) {
 void ReadAll(benchmark::State& state, const std::vector<fs::path>& files) {
     for (auto _ : state) {
         std::size_t bytes = 0;
-        for (const fs::path& f : files) bytes += ReadWholeFile(f).bytes.size();
+        for (const fs::path& f : files) bytes += ReadWholeFile(f, FileKind::MonthFile).bytes.size();
         benchmark::DoNotOptimize(bytes);
     }
 }

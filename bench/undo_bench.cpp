@@ -70,12 +70,12 @@ void BM_UndoAcrossMonths_RawRead(benchmark::State& state) {
     const fs::path dir = Data().data.ledger().dataDir;
     const AccountingPeriod p = PeriodOf(kStepDay, static_cast<int>(state.range(0)), true);
     for (auto _ : state) {
-        std::size_t n = ReadWholeFile(MonthFilePath(dir, kShown)).bytes.size();
-        n += ReadWholeFile(MonthFilePath(dir, kStepDay)).bytes.size();
-        n += ReadWholeFile(MonthFilePath(dir, kStepDay)).bytes.size();
-        n += ReadWholeFile(MonthFilePath(dir, p.firstDay)).bytes.size();
+        std::size_t n = ReadWholeFile(MonthFilePath(dir, kShown), FileKind::MonthFile).bytes.size();
+        n += ReadWholeFile(MonthFilePath(dir, kStepDay), FileKind::MonthFile).bytes.size();
+        n += ReadWholeFile(MonthFilePath(dir, kStepDay), FileKind::MonthFile).bytes.size();
+        n += ReadWholeFile(MonthFilePath(dir, p.firstDay), FileKind::MonthFile).bytes.size();
         if (Month(p.lastDay) != Month(p.firstDay))
-            n += ReadWholeFile(MonthFilePath(dir, p.lastDay)).bytes.size();
+            n += ReadWholeFile(MonthFilePath(dir, p.lastDay), FileKind::MonthFile).bytes.size();
         benchmark::DoNotOptimize(n);
     }
 }

@@ -44,7 +44,7 @@ void BM_YearSheet_RawRead(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(files.size());
     for (auto _ : state) {
         std::size_t bytes = 0;
-        for (const fs::path& f : files) bytes += ReadWholeFile(f).bytes.size();
+        for (const fs::path& f : files) bytes += ReadWholeFile(f, FileKind::MonthFile).bytes.size();
         benchmark::DoNotOptimize(bytes);
     }
 }

@@ -33,7 +33,7 @@ const CategoryList& Categories() {
 
 void CheckRows(std::vector<StatementLine> lines) {
     for (const StatementLine& l : lines) {
-        if (l.problem.empty()) FUZZ_CHECK(l.date && l.outflow);
+        if (l.problem == ImportProblem::None) FUZZ_CHECK(l.date && l.outflow && *l.outflow != 0);
     }
     LedgerIndex ledger;
     ledger.AddEntry("20240101", "a", "x", "1");
@@ -66,14 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckRows(std::move(ofx.lines));
 
     StatementTableResult read = ReadStatementTable(bytes);
-    if (!read.error.empty()) return 0;
+    if (read.error) return 0;
     const StatementTable& table = read.table;
     FUZZ_CHECK(table.records.size() == table.recordLines.size());
     const ColumnMapping m = GuessMapping(table);
     CheckRows(ApplyMapping(table, m));
 
     ImportMapFile file;
-    if (MappingProblem(m, table.columns).empty() && file.Put(table, m)) {
+    if (MappingProblem(m, table.columns) == ImportProblem::None && file.Put(table, m)) {
         ImportMapFile back;
         back.Parse(file.Serialize());
         FUZZ_CHECK(back.Find(table) == m);

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <utility>
 
 #include "app/CommandLine.h"
 #include "core/Folders.h"
-#include "core/SingleInstance.h"
 #include "ui/common/AppSetup.h"
-#include "ui/common/Dialogs.h"
+#include "ui/common/UserFolderLock.h"
 #include "ui/main/Tmainform.h"
 
 namespace {
@@ -37,13 +37,11 @@ int main(int argc, char** argv) {
     Mark("SetUpApplication");
 
     Folders folders = ResolveFolders(QCoreApplication::applicationDirPath().toStdString());
-    // The lock lives in the user folder; the main window reports it when the folder cannot be made.
+    // The lock is held on the user folder, so the folder is made first; a folder that cannot be made is
+    // named, with the reason, by the refusal to start.
     (void)EnsureFolder(folders.user);
-    SingleInstance instance(folders.user);
-    if (!instance.Acquired()) {
-        AppDialogs().Error(nullptr, QStringLiteral("このプログラムは２重起動出来ません"));
-        return 1;
-    }
+    const std::unique_ptr<SingleInstance> lock = LockUserFolder(folders.user);
+    if (!lock) return 1;
 
     Tmainform form(std::move(folders));
     if (!form.FormCreate()) return 1;

@@ -8,6 +8,7 @@
 #include "categories/IconPack.h"
 #include "core/AtomicFile.h"
 #include "core/Cp932.h"
+#include "core/Folders.h"
 
 namespace fs = std::filesystem;
 
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int kBuiltinWidth = 18;
 constexpr int kBuiltinHeight = 16;
-// An icon file is a few kilobytes; anything far larger is not one and is not read into memory.
-constexpr std::uintmax_t kMaxIconFileBytes = 1 << 20;
 
 // A slot names a file inside the pacs folder, never a path that leads out of it.
 bool IsPlainFileName(const std::string& utf8) {
@@ -32,10 +31,7 @@ std::string LowerExtension(const fs::path& p) {
 }
 
 std::optional<std::string> ReadIconFile(const fs::path& p) {
-    std::error_code ec;
-    const auto size = fs::file_size(p, ec);
-    if (ec || size > kMaxIconFileBytes) return std::nullopt;
-    ReadResult r = ReadWholeFile(p);
+    ReadResult r = ReadWholeFile(p, FileKind::Icon);
     if (r.status != ReadStatus::Ok) return std::nullopt;
     return std::move(r.bytes);
 }
@@ -55,7 +51,7 @@ void CategoryPictures::CutBuiltins(const QImage& strip) {
     }
 }
 
-void CategoryPictures::LoadSlots(Settings& settings, const fs::path& pacsDir, const fs::path& userDir) {
+void CategoryPictures::LoadSlots(Settings& settings, const fs::path& pacsDir, const fs::path& scratchDir) {
     for (auto& s : slots_) s = QImage();
     slotUsed_.fill(false);
     drawn_.fill(QPixmap());
@@ -101,8 +97,10 @@ void CategoryPictures::LoadSlots(Settings& settings, const fs::path& pacsDir, co
 
         // The scratch copies are left for the user to look at; the picture itself is made from the same
         // bytes, so a folder that refuses the write still shows the icon.
-        (void)WriteScratchFile(userDir / "~temp.tmp", pictureBytes);
-        (void)WriteScratchFile(userDir / "~tempM.tmp", maskBytes);
+        if (!EnsureFolder(scratchDir)) {
+            (void)WriteScratchFile(scratchDir / "~temp.tmp", pictureBytes);
+            (void)WriteScratchFile(scratchDir / "~tempM.tmp", maskBytes);
+        }
         slots_[s] = ComposeSlotPicture(DecodeIconBmp(pictureBytes), DecodeIconBmp(maskBytes), background_);
     }
 }

@@ -17,9 +17,10 @@ public:
     // Cuts the strip (198 × 16) into its 11 pictures.
     void CutBuiltins(const QImage& strip);
     // Prepares the slots named in settings (slotCount, slotNames); clears names whose file is missing.
-    // Scratch files ~temp.tmp and ~tempM.tmp go to userDir.
+    // Scratch files ~temp.tmp and ~tempM.tmp go to scratchDir (made when missing): this computer's own
+    // folder (Folders::scratch), so a sync program never carries them.
     void LoadSlots(Settings& settings, const std::filesystem::path& pacsDir,
-                   const std::filesystem::path& userDir);
+                   const std::filesystem::path& scratchDir);
 
     // The picture of a category position: built-in for 0..10, slot p-11 when it holds one; null otherwise.
     const QImage* PictureOf(int position) const;

@@ -88,7 +88,7 @@ SettingDatResult ParseSettingDat(std::string_view bytes, const std::string& path
 }
 
 SettingDatResult LoadSettingDat(const std::filesystem::path& path) {
-    ReadResult r = ReadWholeFile(path);
+    ReadResult r = ReadWholeFile(path, FileKind::CategoryList);
     if (r.status != ReadStatus::Ok) {
         SettingDatResult res;
         res.status = SettingDatStatus::NotFound;

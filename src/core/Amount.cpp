@@ -206,6 +206,17 @@ std::string FormatGrouped2(Money value) {
     return out;
 }
 
+std::string FormatGroupedExact(Money value) {
+    const unsigned long long m = Magnitude(value);
+    std::string out = Group(m / kMoneyScale);
+    if (const unsigned long long frac = m % kMoneyScale) {
+        std::string digits = std::to_string(frac + kMoneyScale).substr(1);
+        while (digits.back() == '0') digits.pop_back();
+        out += '.' + digits;
+    }
+    return out;
+}
+
 std::string FormatTotal(Money value) {
     std::string s = "\xC2\xA5" + FormatGrouped2(value);  // ¥
     if (value < 0) s = "\xE2\x96\xB2 " + s;              // ▲

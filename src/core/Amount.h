@@ -31,6 +31,8 @@ void AddToSum(Money& sum, Money value, bool& overflow);
 
 // "#,0.##" of the absolute value, e.g. 1,234.57 (UTF-8/ASCII).
 std::string FormatGrouped2(Money value);
+// "#,0.####" of the absolute value: grouped, with every decimal the ledger keeps, e.g. 1,234.5678.
+std::string FormatGroupedExact(Money value);
 // A total as the labels show it: "¥" and "#,0.##", with "▲ " in front when negative (UTF-8).
 std::string FormatTotal(Money value);
 // "#,0" of a value rounded to a whole number (half away from zero), with '-' when negative.

@@ -1,9 +1,10 @@
 #include "core/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +42,20 @@ constexpr int kCreateExclusive = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CL
 }  // namespace
 
 FileError MakeFileError(const std::string& path, int err) { return FileError{path, std::strerror(err)}; }
+
+FileError RefusedFile(const std::string& path, FileProblem problem) {
+    switch (problem) {
+        case FileProblem::NotRegular:
+            return FileError{path, "not a regular file", problem};
+        case FileProblem::TooLarge:
+            return FileError{path, "too large for what it should hold", problem};
+        case FileProblem::Link:
+            return FileError{path, "a symbolic link", problem};
+        case FileProblem::System:
+            break;
+    }
+    return FileError{path, "refused", problem};
+}
 
 FileSysCalls& ActiveFileSysCalls() { return gActive; }
 const FileSysCalls& RealFileSysCalls() { return kReal; }
@@ -99,48 +114,59 @@ MaybeError WriteFileAtomic(const std::filesystem::path& target, std::string_view
     return std::nullopt;
 }
 
-ReadResult ReadWholeFile(const std::filesystem::path& path) {
+ReadResult ReadWholeFile(const std::filesystem::path& path, FileKind kind) {
     ReadResult r;
     const std::string ps = PathString(path);
-    int fd = ::open(ps.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto fail = [&](FileError e) {
+        r.status = ReadStatus::Failed;
+        r.error = std::move(e);
+        r.bytes.clear();
+        return std::move(r);
+    };
+    const bool followLinks = FollowsLinks(kind);
+    const int fd = ::open(ps.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             r.status = ReadStatus::Missing;
-        } else {
-            r.status = ReadStatus::Failed;
-            r.error = MakeFileError(ps, errno);
-        }
-        return r;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        r.status = ReadStatus::Failed;
-        r.error = MakeFileError(ps, EISDIR);
-        return r;
-    }
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            r.status = ReadStatus::Failed;
-            r.error = MakeFileError(ps, err);
-            r.bytes.clear();
             return r;
         }
-        if (n == 0) break;
-        r.bytes.append(buf, static_cast<size_t>(n));
+        if (errno == ELOOP && !followLinks) return fail(RefusedFile(ps, FileProblem::Link));
+        return fail(MakeFileError(ps, errno));
     }
-    ::close(fd);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(MakeFileError(ps, errno));
+    if (!S_ISREG(st.st_mode)) return fail(RefusedFile(ps, FileProblem::NotRegular));
+    const std::uint64_t limit = MaxBytesOf(kind);
+    if (static_cast<std::uint64_t>(st.st_size) > limit) return fail(RefusedFile(ps, FileProblem::TooLarge));
+
+    // Read straight into the result; a file that grows meanwhile is still held to the limit.
+    size_t have = 0;
+    r.bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    for (;;) {
+        if (have == r.bytes.size()) {
+            if (have > limit) return fail(RefusedFile(ps, FileProblem::TooLarge));
+            r.bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(limit + 1, have * 2 + 65536)));
+        }
+        const ssize_t n = ::read(fd, r.bytes.data() + have, r.bytes.size() - have);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(MakeFileError(ps, errno));
+        }
+        if (n == 0) break;
+        have += static_cast<size_t>(n);
+    }
+    if (have > limit) return fail(RefusedFile(ps, FileProblem::TooLarge));
+    r.bytes.resize(have);
     r.status = ReadStatus::Ok;
     return r;
 }
 
-MaybeError CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to) {
-    ReadResult r = ReadWholeFile(from);
+MaybeError CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, FileKind kind) {
+    ReadResult r = ReadWholeFile(from, kind);
     if (r.status == ReadStatus::Missing) return MakeFileError(PathString(from), ENOENT);
     if (r.status == ReadStatus::Failed) return r.error;
     return WriteFileAtomic(to, r.bytes);

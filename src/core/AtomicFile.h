@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/FileError.h"
+#include "core/FileKind.h"
 
 // The system calls the atomic write makes, behind pointers so that tests can make each of them fail.
 // The shipped program never changes them.
@@ -33,8 +34,8 @@ MaybeError WriteScratchFile(const std::filesystem::path& path, std::string_view 
 // The same, the file's bytes given as pieces written one after another.
 MaybeError WriteScratchFile(const std::filesystem::path& path, const std::vector<std::string_view>& pieces);
 
-// Copies a file byte for byte through the same path.
-MaybeError CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies a file byte for byte through the same path, read as ReadWholeFile reads its kind.
+MaybeError CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, FileKind kind);
 
 enum class ReadStatus { Ok, Missing, Failed };
 struct ReadResult {
@@ -42,5 +43,8 @@ struct ReadResult {
     std::string bytes;
     FileError error;  // set when status is Failed
 };
-// Reads a whole file. A missing file is not an error for the callers (they treat it as empty).
-ReadResult ReadWholeFile(const std::filesystem::path& path);
+// Reads a whole file, the one read of every file the program takes in. Only a regular file is read, opened
+// without blocking (a fifo or a device in its place is refused, never waited on), never through a link
+// unless the kind allows it, and up to the kind's size. A missing file is not an error for the callers
+// (they treat it as empty).
+ReadResult ReadWholeFile(const std::filesystem::path& path, FileKind kind);

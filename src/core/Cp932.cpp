@@ -5,11 +5,46 @@
 
 namespace {
 
+// One converter per direction and thread, opened at its first use and kept: opening one costs more than
+// converting a cell's text, and text is converted at every paint.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (Usable()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t handle() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+iconv_t ToCp932Handle() {
+    thread_local Converter c("CP932", "UTF-8");
+    return c.Usable() ? c.handle() : nullptr;
+}
+
+iconv_t ToUtf8Handle() {
+    thread_local Converter c("UTF-8", "CP932");
+    return c.Usable() ? c.handle() : nullptr;
+}
+
+// ASCII is the same bytes in both encodings.
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 // Converts with iconv; false on a character the target cannot hold (or invalid input when strict).
-bool Convert(const char* to, const char* from, std::string_view in, std::string& out, bool replaceInvalid) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+bool Convert(iconv_t cd, std::string_view in, std::string& out, bool replaceInvalid) {
     out.clear();
+    if (!cd) return false;
+    // A conversion cut short by an error leaves the shift state behind; start from the initial one.
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     out.reserve(in.size() * 2 + 8);
     char buf[4096];
     char* inp = const_cast<char*>(in.data());
@@ -33,7 +68,6 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    iconv_close(cd);
     return ok;
 }
 
@@ -54,15 +88,23 @@ int FoldChar(std::string_view s, size_t& i) {
 }  // namespace
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+    if (IsAscii(utf8)) return std::string(utf8);
     std::string out;
-    if (!Convert("CP932", "UTF-8", utf8, out, false)) return std::nullopt;
+    if (!Convert(ToCp932Handle(), utf8, out, false)) return std::nullopt;
     return out;
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
+    if (IsAscii(cp932)) return std::string(cp932);
     std::string out;
-    Convert("UTF-8", "CP932", cp932, out, true);
+    Convert(ToUtf8Handle(), cp932, out, true);
     return out;
+}
+
+std::optional<std::string> AsStoredInCp932(std::string_view utf8) {
+    const std::optional<std::string> stored = Utf8ToCp932(utf8);
+    if (!stored) return std::nullopt;
+    return Cp932ToUtf8(*stored);
 }
 
 int CompareTextCI(std::string_view a, std::string_view b) {

@@ -13,6 +13,9 @@ inline bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) |
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 // CP932 to UTF-8; bytes that are not valid CP932 become U+FFFD, so damaged files still show.
 std::string Cp932ToUtf8(std::string_view cp932);
+// The text as it reads back once stored: CP932 keeps one form of a few characters that Unicode writes two
+// ways (〜 and ～ are both 81 60, − and － both 81 7C). nullopt when a character has no CP932 form.
+std::optional<std::string> AsStoredInCp932(std::string_view utf8);
 
 // Case-insensitive comparison of CP932 text: folds ASCII and full-width Latin letters, whole characters only.
 int CompareTextCI(std::string_view a, std::string_view b);

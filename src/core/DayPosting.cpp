@@ -59,7 +59,7 @@ StoredDays AppendRowsToStoredDays(const std::filesystem::path& dataDir, const st
     StoredDays out;
     for (const auto& month : months) {
         const std::filesystem::path file = MonthFilePath(dataDir, month.front()->date);
-        const ReadResult r = ReadWholeFile(file);
+        const ReadResult r = ReadWholeFile(file, FileKind::MonthFile);
         // A file that exists but cannot be read must not be replaced: its other days would be lost.
         if (r.status == ReadStatus::Failed) {
             out.error = r.error;

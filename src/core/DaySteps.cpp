@@ -25,7 +25,7 @@ struct MonthWork {
 };
 
 bool SameAsBefore(const MonthWork& m) {
-    ReadResult now = ReadWholeFile(m.file);
+    ReadResult now = ReadWholeFile(m.file, FileKind::MonthFile);
     if (now.status != m.old.status) return false;
     return now.status != ReadStatus::Ok || now.bytes == m.old.bytes;
 }
@@ -100,7 +100,7 @@ StepApplyResult ApplyDayChanges(const fs::path& dataDir, const std::vector<DayCh
 
     // Every day is checked before anything is written.
     for (auto& [ym, m] : months) {
-        m.old = ReadWholeFile(m.file);
+        m.old = ReadWholeFile(m.file, FileKind::MonthFile);
         if (m.old.status == ReadStatus::Failed) {
             out.error = m.old.error;
             return out;

@@ -36,7 +36,7 @@ bool KeyValue(const std::string& line, std::string& key, std::string& value) {
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 MaybeError IniFile::Load() {
-    ReadResult r = ReadWholeFile(path_);
+    ReadResult r = ReadWholeFile(path_, FileKind::Settings);
     if (r.status == ReadStatus::Failed) return r.error;
     Parse(r.status == ReadStatus::Ok ? r.bytes : std::string());
     return std::nullopt;
@@ -72,7 +72,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 MaybeError IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     // Start from the file as it is now, as profile writes always did: a change made meanwhile by another
     // writer survives, and a file that exists but cannot be read is never replaced.
-    ReadResult now = ReadWholeFile(path_);
+    ReadResult now = ReadWholeFile(path_, FileKind::Settings);
     if (now.status == ReadStatus::Failed) return now.error;
     std::vector<std::string> next;
     if (now.status == ReadStatus::Ok) next = SplitLines(now.bytes);

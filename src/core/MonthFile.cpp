@@ -47,33 +47,56 @@ DayPage DayPageFromMonthBytes(std::string_view bytes, Date date) {
 
 MaybeError LoadDayPage(const fs::path& dataDir, Date date, DayPage& page) {
     const fs::path file = MonthFilePath(dataDir, date);
-    ReadResult r = ReadWholeFile(file);
+    ReadResult r = ReadWholeFile(file, FileKind::MonthFile);
     if (r.status == ReadStatus::Failed) return r.error;
     page = r.status == ReadStatus::Ok ? DayPageFromMonthBytes(r.bytes, date) : DayPage();
     return std::nullopt;
 }
 
-std::vector<std::string> MergeDayIntoLines(std::vector<std::string> lines, Date date, const DayPage& page) {
+std::vector<std::string> PageLines(Date date, const DayPage& page) {
+    const std::string key = FormatYmd(date);
+    std::vector<std::string> out;
+    for (const auto& row : page.Rows()) {
+        if (row[DayPage::kCategory].empty() || row[DayPage::kAmount].empty()) continue;
+        out.push_back(
+            JoinCommaText({key, OneLine(row[0]), OneLine(row[1]), OneLine(row[2]), OneLine(row[3])}));
+    }
+    return out;
+}
+
+std::vector<std::string> ReplaceDayLines(std::vector<std::string> lines, Date date,
+                                         const std::vector<std::string>& dayLines) {
     const std::string key = FormatYmd(date);
     std::vector<std::string> kept;
-    kept.reserve(lines.size() + static_cast<size_t>(page.RowCount()));
+    kept.reserve(lines.size() + dayLines.size());
     std::vector<std::string> f;
     for (auto& line : lines) {
         SplitCommaText(line, f);
         if (f.empty() ? OnlyBlanksAndControls(line) : f[0] == key) continue;
         kept.push_back(std::move(line));
     }
-    for (const auto& row : page.Rows()) {
-        if (row[DayPage::kCategory].empty() || row[DayPage::kAmount].empty()) continue;
-        kept.push_back(
-            JoinCommaText({key, OneLine(row[0]), OneLine(row[1]), OneLine(row[2]), OneLine(row[3])}));
-    }
+    kept.insert(kept.end(), dayLines.begin(), dayLines.end());
     return kept;
+}
+
+std::vector<std::string> MergeDayIntoLines(std::vector<std::string> lines, Date date, const DayPage& page) {
+    return ReplaceDayLines(std::move(lines), date, PageLines(date, page));
+}
+
+std::vector<std::string> DayLinesIn(std::string_view bytes, Date date) {
+    const std::string key = FormatYmd(date);
+    std::vector<std::string> out;
+    std::vector<std::string> f;
+    ForEachLine(bytes, [&](std::string_view line) {
+        SplitCommaText(line, f);
+        if (!f.empty() && f[0] == key) out.emplace_back(line);
+    });
+    return out;
 }
 
 MaybeError SaveDayPage(const fs::path& dataDir, Date date, const DayPage& page) {
     const fs::path file = MonthFilePath(dataDir, date);
-    ReadResult r = ReadWholeFile(file);
+    ReadResult r = ReadWholeFile(file, FileKind::MonthFile);
     // A file that exists but cannot be read must not be replaced: its other days would be lost.
     if (r.status == ReadStatus::Failed) return r.error;
     std::vector<std::string> lines;

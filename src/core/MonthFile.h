@@ -28,3 +28,12 @@ MaybeError SaveDayPage(const std::filesystem::path& dataDir, Date date, const Da
 
 // The pure part of SaveDayPage: the new file content given the old lines.
 std::vector<std::string> MergeDayIntoLines(std::vector<std::string> lines, Date date, const DayPage& page);
+
+// The lines a save stores for the page: one per row with a category and an amount, in page order.
+std::vector<std::string> PageLines(Date date, const DayPage& page);
+// The file's lines with date's lines (and lines with no field) taken out and dayLines appended: what a save
+// of a page with those lines writes.
+std::vector<std::string> ReplaceDayLines(std::vector<std::string> lines, Date date,
+                                         const std::vector<std::string>& dayLines);
+// The lines of date as the month file's content holds them, in file order.
+std::vector<std::string> DayLinesIn(std::string_view bytes, Date date);

@@ -22,21 +22,20 @@ bool Holds(const std::string& text, std::initializer_list<const char*> words) {
 
 }  // namespace
 
-std::string MappingProblem(const ColumnMapping& m, int columns) {
+ImportProblem MappingProblem(const ColumnMapping& m, int columns) {
     auto valid = [columns](int c) { return c >= 0 && c < columns; };
-    if (!valid(m.date)) return "日付の列を選んでください。";
+    if (!valid(m.date)) return ImportProblem::NoDateColumn;
     const bool one = valid(m.amount);
     const bool two = valid(m.out) || valid(m.in);
-    if (!one && !two) return "金額の列、または出金と入金の列を選んでください。";
-    if (one && two) return "金額の列と出金・入金の列は、どちらか一方だけを選んでください。";
-    if (m.description.empty()) return "摘要の列を選んでください。";
+    if (!one && !two) return ImportProblem::NoAmountColumn;
+    if (one && two) return ImportProblem::BothAmountKinds;
+    if (m.description.empty()) return ImportProblem::NoDescriptionColumn;
     for (int c : m.description) {
-        if (!valid(c)) return "摘要の列を選んでください。";
+        if (!valid(c)) return ImportProblem::NoDescriptionColumn;
     }
-    if (m.memo >= columns || m.out >= columns || m.in >= columns)
-        return "列の指定が明細の列数を超えています。";
-    if (m.skipLines < 0) return "見出しの行数が正しくありません。";
-    return {};
+    if (m.memo >= columns || m.out >= columns || m.in >= columns) return ImportProblem::ColumnBeyondTable;
+    if (m.skipLines < 0) return ImportProblem::BadHeadingLines;
+    return ImportProblem::None;
 }
 
 ColumnMapping GuessMapping(const StatementTable& table) {

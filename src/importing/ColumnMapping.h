@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "importing/ImportProblem.h"
 #include "importing/StatementLine.h"
 #include "importing/StatementTable.h"
 
@@ -21,8 +22,8 @@ struct ColumnMapping {
     bool operator==(const ColumnMapping&) const = default;
 };
 
-// Empty when the mapping can be applied to a table of the given width; else what is missing (UTF-8).
-std::string MappingProblem(const ColumnMapping& m, int columns);
+// None when the mapping can be applied to a table of the given width; else what is missing.
+ImportProblem MappingProblem(const ColumnMapping& m, int columns);
 
 // A first mapping from the table itself: the heading line is the last line above the first line with a
 // readable date, and its column names (日付, 金額, 出金, 入金, 摘要, メモ and their usual variants) say which

@@ -28,7 +28,7 @@ std::filesystem::path ImportMapFile::PathIn(const std::filesystem::path& userDir
 
 MaybeError ImportMapFile::Load(const std::filesystem::path& userDir) {
     entries_.clear();
-    ReadResult r = ReadWholeFile(PathIn(userDir));
+    ReadResult r = ReadWholeFile(PathIn(userDir), FileKind::ImportMap);
     if (r.status == ReadStatus::Failed) return r.error;
     Parse(r.bytes);
     return std::nullopt;
@@ -86,7 +86,7 @@ void ImportMapFile::Parse(std::string_view bytes) {
 std::optional<ColumnMapping> ImportMapFile::Find(const StatementTable& table) const {
     for (const Entry& e : entries_) {
         if (HeadingKey(table, e.mapping.skipLines) == e.key &&
-            MappingProblem(e.mapping, table.columns).empty()) {
+            MappingProblem(e.mapping, table.columns) == ImportProblem::None) {
             return e.mapping;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,14 +20,17 @@ struct ReviewRow {
 };
 
 // The review rows for statement lines: category guessed from the ledger, possible duplicates unchecked,
-// rows that cannot be imported unchecked.
+// rows that cannot be imported unchecked. Descriptions and memos are shown as they will be stored.
 std::vector<ReviewRow> MakeReviewRows(std::vector<StatementLine> lines, const LedgerIndex& ledger,
                                       const CategoryList& categories);
 
-// Why a row cannot be imported as it stands (UTF-8); empty when it can.
-std::string BlockingProblem(const ReviewRow& row, const CategoryList& categories);
-// The state column's text: the blocking problem, else "重複の可能性" for a possible duplicate, else empty.
-std::string RowStateText(const ReviewRow& row, const CategoryList& categories);
+// Why a row cannot be imported as it stands; None when it can.
+ImportProblem BlockingProblem(const ReviewRow& row, const CategoryList& categories);
+
+// Text as the month file will hold it: Shift-JIS keeps one form of a few characters Unicode writes two ways
+// (〜 and ～, − and －), and the review shows the one that comes back. Text Shift-JIS cannot hold stays as
+// typed, to be refused.
+std::string AsStored(std::string_view utf8);
 
 // The amount as stored: unsigned when the money's direction matches the category's kind (a payment under an
 // expense category, a deposit under an income category), negative when it does not, so a refund lowers its

@@ -7,15 +7,11 @@
 #include "core/AtomicFile.h"
 #include "core/CommaText.h"
 #include "core/Cp932.h"
+#include "core/LedgerFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsMonthFileName(const std::string& name) {
-    return name.size() == 10 && name.ends_with(".csv") &&
-           std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= '0' && c <= '9'; });
-}
 
 Money Size(Money m) { return m < 0 ? -m : m; }
 
@@ -66,7 +62,7 @@ MaybeError LedgerIndex::Load(const fs::path& dataDir, const std::vector<Statemen
     for (const auto& [ym, path] : files) {
         const bool guess = guessMonths.contains(ym), stored = lineMonths.contains(ym);
         if (!guess && !stored) continue;
-        ReadResult r = ReadWholeFile(path);
+        ReadResult r = ReadWholeFile(path, FileKind::MonthFile);
         if (r.status == ReadStatus::Failed) return r.error;
         ForEachLine(r.bytes, [&](std::string_view text) {
             SplitCommaText(text, f);

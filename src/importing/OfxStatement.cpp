@@ -6,6 +6,7 @@
 
 #include "core/Amount.h"
 #include "core/Cp932.h"
+#include "core/Utf8.h"
 #include "importing/StatementTable.h"
 #include "importing/StatementValues.h"
 
@@ -33,56 +34,128 @@ bool HeaderSaysUtf8(const std::string& head) {
            head.find("ENCODING=\"UTF-8\"") != std::string::npos;
 }
 
+// A character reference's code point: "#12354" or "#x3042" (without & and ;); 0 when it names no character
+// a name or memo may hold.
+char32_t CharacterReference(std::string_view ref) {
+    if (ref.size() < 2 || ref[0] != '#') return 0;
+    const bool hex = ref[1] == 'x' || ref[1] == 'X';
+    const std::string_view digits = ref.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8) return 0;
+    char32_t cp = 0;
+    for (char c : digits) {
+        int d = -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        if (d < 0) return 0;
+        cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
+    }
+    // Control characters other than blanks and line ends have no place in a name.
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ||
+        (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r'))
+        return 0;
+    return cp;
+}
+
+// Text with its named entities and character references decoded; a reference that names nothing stays as
+// written.
 std::string DecodeEntities(std::string_view s) {
+    static const std::pair<std::string_view, char> kNamed[] = {{"amp", '&'},  {"lt", '<'},    {"gt", '>'},
+                                                               {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '}};
     std::string out;
+    out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '&') {
-            static const std::pair<const char*, char> entities[] = {{"&amp;", '&'},   {"&lt;", '<'},
-                                                                    {"&gt;", '>'},    {"&quot;", '"'},
-                                                                    {"&apos;", '\''}, {"&nbsp;", ' '}};
-            bool done = false;
-            for (const auto& [name, c] : entities) {
-                const std::string_view n(name);
-                if (s.substr(i, n.size()) == n) {
-                    out += c;
-                    i += n.size() - 1;
-                    done = true;
-                    break;
-                }
-            }
-            if (done) continue;
+        const size_t semi = s[i] == '&' ? s.find(';', i + 1) : std::string_view::npos;
+        if (semi == std::string_view::npos || semi - i > 12) {
+            out += s[i];
+            continue;
         }
-        out += s[i];
+        const std::string_view name = s.substr(i + 1, semi - i - 1);
+        bool done = false;
+        for (const auto& [entity, c] : kNamed) {
+            if (name == entity) {
+                out += c;
+                done = true;
+                break;
+            }
+        }
+        if (!done) {
+            if (const char32_t cp = CharacterReference(name)) {
+                AppendUtf8(out, cp);
+                done = true;
+            }
+        }
+        if (done)
+            i = semi;
+        else
+            out += s[i];
     }
     return out;
 }
 
 // The value of the first element named tag (upper case) inside block: the text after <TAG> up to the next
-// tag, as SGML and XML both write it.
-std::string ElementValue(std::string_view block, const std::string& upperBlock, const std::string& tag) {
+// tag, as SGML and XML both write it. CDATA sections in it are taken as they stand.
+std::string ElementValue(std::string_view block, const std::string& upperBlock, const std::string& tag,
+                         size_t from = 0) {
+    constexpr std::string_view kCdataOpen = "<![CDATA[", kCdataClose = "]]>";
     const std::string open = "<" + tag + ">";
-    const size_t at = upperBlock.find(open);
+    const size_t at = upperBlock.find(open, from);
     if (at == std::string::npos) return {};
-    const size_t start = at + open.size();
-    size_t end = block.find('<', start);
-    if (end == std::string_view::npos) end = block.size();
+    std::string value;
+    size_t pos = at + open.size();
+    while (pos < block.size()) {
+        if (block.substr(pos, kCdataOpen.size()) == kCdataOpen) {
+            const size_t start = pos + kCdataOpen.size();
+            size_t end = block.find(kCdataClose, start);
+            if (end == std::string_view::npos) end = block.size();
+            value.append(block.substr(start, end - start));
+            pos = std::min(block.size(), end + kCdataClose.size());
+            continue;
+        }
+        size_t end = block.find('<', pos);
+        if (end == pos) break;
+        if (end == std::string_view::npos) end = block.size();
+        value += DecodeEntities(block.substr(pos, end - pos));
+        pos = end;
+    }
     // A value is one line of text: a line end inside it would split a month file's line.
-    std::string value = DecodeEntities(block.substr(start, end - start));
     std::replace(value.begin(), value.end(), '\r', ' ');
     std::replace(value.begin(), value.end(), '\n', ' ');
     return TrimBlanks(value);
+}
+
+// The 1-based line of the text at offset.
+int LineOf(std::string_view text, size_t offset) {
+    return 1 + static_cast<int>(
+                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// The first statement currency (CURDEF) that is not yen, as an error at its line; none when every statement
+// is in yen or names no currency.
+ImportError CurrencyProblem(std::string_view text, const std::string& upper) {
+    for (size_t at = upper.find("<CURDEF>"); at != std::string::npos; at = upper.find("<CURDEF>", at + 1)) {
+        if (Upper(ElementValue(text, upper, "CURDEF", at)) != "JPY")
+            return {ImportProblem::NotYen, LineOf(text, at)};
+    }
+    return {};
+}
+
+// A transaction may be kept in a currency of its own (CURRENCY, with the rate); ORIGCURRENCY only tells
+// where the amount came from.
+bool InOtherCurrency(std::string_view block, const std::string& upperBlock) {
+    const size_t at = upperBlock.find("<CURRENCY>");
+    return at != std::string::npos && Upper(ElementValue(block, upperBlock, "CURSYM", at)) != "JPY";
 }
 
 }  // namespace
 
 OfxStatementResult ReadOfxStatement(std::string_view bytes) {
     OfxStatementResult r;
-    if (bytes.size() > kMaxStatementBytes) {
-        r.error = "ファイルが大きすぎます。明細のファイルではないようです。";
-        return r;
-    }
-    if (bytes.find('\0') != std::string_view::npos) {
-        r.error = "文字のファイルではありません。OFXの明細を選んでください。";
+    if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+        r.error = {ImportProblem::NotText, LineOf(bytes, nul)};
         return r;
     }
     const std::string head = Upper(bytes.substr(0, std::min<size_t>(bytes.size(), 1024)));
@@ -97,9 +170,11 @@ OfxStatementResult ReadOfxStatement(std::string_view bytes) {
     // Tag names are ASCII, so upper-casing keeps every byte offset.
     const std::string upper = Upper(text);
     if (upper.find("<OFX>") == std::string::npos) {
-        r.error = "OFXの明細ではありません。";
+        r.error.problem = ImportProblem::NotOfx;
         return r;
     }
+    // Amounts in another currency must never be stored as yen.
+    if ((r.error = CurrencyProblem(text, upper))) return r;
 
     size_t pos = 0;
     int lineNo = 1;
@@ -127,9 +202,11 @@ OfxStatementResult ReadOfxStatement(std::string_view bytes) {
         line.description = ElementValue(block, upperBlock, "NAME");
         line.memo = ElementValue(block, upperBlock, "MEMO");
         NoteWhatCouldNotBeRead(line);
+        if (line.problem == ImportProblem::None && InOtherCurrency(block, upperBlock))
+            line.problem = ImportProblem::NotYen;
         r.lines.push_back(std::move(line));
         pos = end;
     }
-    if (r.lines.empty()) r.error = "取り込める取引がありません。";
+    if (r.lines.empty()) r.error.problem = ImportProblem::NoTransactions;
     return r;
 }

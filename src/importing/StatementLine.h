@@ -5,6 +5,7 @@
 
 #include "core/Amount.h"
 #include "core/Dates.h"
+#include "importing/ImportProblem.h"
 
 // One line of a bank or card statement after its columns have been read. Texts are UTF-8.
 struct StatementLine {
@@ -13,15 +14,16 @@ struct StatementLine {
     std::optional<Money> outflow;  // money that left the account (a payment > 0, a deposit or refund < 0)
     std::string description;
     std::string memo;
-    std::string problem;  // why the line cannot be imported as read; empty when it can
+    ImportProblem problem = ImportProblem::None;  // why the line cannot be imported as read
 };
 
-// Says why a line just read cannot be imported: no date, no amount, or an amount of 0.
+// Says why a line just read cannot be imported: no date, no amount, or an amount of 0 as the ledger keeps
+// it (four decimals).
 inline void NoteWhatCouldNotBeRead(StatementLine& line) {
     if (!line.date)
-        line.problem = "日付を読めません";
+        line.problem = ImportProblem::NoDate;
     else if (!line.outflow)
-        line.problem = "金額を読めません";
+        line.problem = ImportProblem::NoAmount;
     else if (*line.outflow == 0)
-        line.problem = "金額が0です";
+        line.problem = ImportProblem::ZeroAmount;
 }

@@ -3,38 +3,9 @@
 #include <algorithm>
 
 #include "core/Cp932.h"
+#include "core/Utf8.h"
 
 namespace {
-
-bool IsValidUtf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t min = 0;
-        if (c >= 0xC2 && c <= 0xDF)
-            extra = 1, min = 0x80;
-        else if (c >= 0xE0 && c <= 0xEF)
-            extra = 2, min = 0x800;
-        else if (c >= 0xF0 && c <= 0xF4)
-            extra = 3, min = 0x10000;
-        else
-            return false;
-        char32_t cp = c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= s.size()) return false;
-            const auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 // Fields per line of the first lines (quotes respected roughly: a separator inside quotes is not counted).
 int LinesWithSeveralFields(std::string_view text, char sep) {
@@ -54,6 +25,15 @@ int LinesWithSeveralFields(std::string_view text, char sep) {
     }
     if (fields > 1) ++lines;
     return lines;
+}
+
+// The 1-based line holding the byte at offset.
+int LineAt(std::string_view bytes, size_t offset) {
+    int line = 1;
+    for (size_t i = 0; i < offset; ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++line;
+    }
+    return line;
 }
 
 }  // namespace
@@ -124,12 +104,8 @@ void SplitCsv(std::string_view s, char sep, StatementTable& table) {
 
 StatementTableResult ReadStatementTable(std::string_view bytes) {
     StatementTableResult r;
-    if (bytes.size() > kMaxStatementBytes) {
-        r.error = "ファイルが大きすぎます。明細のファイルではないようです。";
-        return r;
-    }
-    if (bytes.find('\0') != std::string_view::npos) {
-        r.error = "文字のファイルではありません。明細のCSVファイルを選んでください。";
+    if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+        r.error = {ImportProblem::NotText, LineAt(bytes, nul)};
         return r;
     }
     r.table.encoding = DetectEncoding(bytes);
@@ -142,10 +118,10 @@ StatementTableResult ReadStatementTable(std::string_view bytes) {
     r.table.separator = DetectSeparator(text);
     SplitCsv(text, r.table.separator, r.table);
     if (r.table.records.empty()) {
-        r.error = "読み取れる行がありません。";
+        r.error.problem = ImportProblem::NoRecords;
     } else if (r.table.columns < 2) {
-        r.error = "列が足りません。日付と金額の列がある明細のCSVファイルを選んでください。";
+        r.error.problem = ImportProblem::TooFewColumns;
     }
-    if (!r.error.empty()) r.table = StatementTable{};
+    if (r.error) r.table = StatementTable{};
     return r;
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "importing/ImportProblem.h"
+
 // A CSV statement as text: the encoding and separator found, and the records (fields in UTF-8).
 struct StatementTable {
     enum class Encoding { Utf8, ShiftJis };
@@ -14,12 +16,9 @@ struct StatementTable {
     int columns = 0;               // the widest record
 };
 
-// Files larger than this are refused: a household statement is a few hundred kilobytes at most.
-constexpr size_t kMaxStatementBytes = 16u << 20;
-
 struct StatementTableResult {
     StatementTable table;
-    std::string error;  // why the bytes are no statement (UTF-8, for the user); empty on success
+    ImportError error;  // why the bytes are no statement; none on success
 };
 
 // UTF-8 (with or without a byte-order mark) when the bytes are valid UTF-8, else Shift-JIS (CP932).
@@ -30,6 +29,6 @@ char DetectSeparator(std::string_view utf8);
 // separator, line ends and doubled quotes; lines end at CR LF, LF or CR. Blank lines are skipped.
 void SplitCsv(std::string_view utf8, char separator, StatementTable& table);
 
-// The whole reading of a CSV file's bytes, with the checks that refuse what is no statement: binary data,
-// a huge file, nothing but blank lines, or fewer than two columns.
+// The whole reading of a CSV file's bytes (read as FileKind::Statement, so never huge), with the checks
+// that refuse what is no statement: binary data, nothing but blank lines, or fewer than two columns.
 StatementTableResult ReadStatementTable(std::string_view bytes);

@@ -4,39 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Utf8.h"
+
 namespace {
-
-// Next code point of UTF-8 text at i (advanced); U+FFFD for a broken sequence.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0 || c > 0xF4) return 0xFFFD;
-    char32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 bool IsBlank(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
 
@@ -57,18 +27,31 @@ std::u32string FoldedCodePoints(std::string_view utf8) {
     return out;
 }
 
+// An era's name, its letter and its first day; it ends the day before the next one begins. The days are
+// those of the Japanese calendar of the desktop systems statements are made on.
 struct Era {
     std::u32string name;
     char32_t letter;
     int firstYear;
+    unsigned firstMonth, firstDay;
 };
-const std::array<Era, 5>& Eras() {
-    static const std::array<Era, 5> eras = {{{U"明治", U'M', 1868},
-                                             {U"大正", U'T', 1912},
-                                             {U"昭和", U'S', 1926},
-                                             {U"平成", U'H', 1989},
-                                             {U"令和", U'R', 2019}}};
+constexpr size_t kEras = 5;
+const std::array<Era, kEras>& Eras() {
+    static const std::array<Era, kEras> eras = {{{U"明治", U'M', 1868, 1, 1},
+                                                 {U"大正", U'T', 1912, 7, 30},
+                                                 {U"昭和", U'S', 1926, 12, 25},
+                                                 {U"平成", U'H', 1989, 1, 8},
+                                                 {U"令和", U'R', 2019, 5, 1}}};
     return eras;
+}
+
+// True when the day lies within the era: on or after its first day, before the next era's.
+bool WithinEra(size_t era, Date day) {
+    const Era& e = Eras()[era];
+    if (day < MakeDate(e.firstYear, e.firstMonth, e.firstDay)) return false;
+    if (era + 1 == kEras) return true;
+    const Era& next = Eras()[era + 1];
+    return day < MakeDate(next.firstYear, next.firstMonth, next.firstDay);
 }
 
 // Reads digits at i (at most maxDigits); -1 when there are none.
@@ -126,8 +109,9 @@ std::optional<Date> ReadStatementDate(std::string_view utf8) {
     if (s.empty()) return std::nullopt;
 
     int eraBase = 0;
-    size_t i = 0;
-    for (const Era& e : Eras()) {
+    size_t i = 0, era = 0;
+    for (; era < kEras; ++era) {
+        const Era& e = Eras()[era];
         if (s.compare(0, e.name.size(), e.name) == 0) {
             eraBase = e.firstYear;
             i = e.name.size();
@@ -170,13 +154,20 @@ std::optional<Date> ReadStatementDate(std::string_view utf8) {
     if (d < 0) return std::nullopt;
     if (kanji && i < s.size() && s[i] == U'日') ++i;
     if (i != s.size()) return std::nullopt;
-    return ValidDate(y, m, d);
+    const std::optional<Date> day = ValidDate(y, m, d);
+    // H31.5.1 or R1.4.30 name no day: the era had ended, or not begun.
+    if (day && eraBase && !WithinEra(era, *day)) return std::nullopt;
+    return day;
 }
 
 std::optional<Money> ReadStatementAmount(std::string_view utf8) {
     const std::u32string s = FoldedCodePoints(utf8);
     bool negative = false, parens = false, closed = false, sawDigit = false, sawPoint = false;
     std::string number;
+    // Thousands separators stand between groups of three: the digits since the last comma (or since the
+    // first digit, -1 before any comma) must fit that.
+    int firstGroup = 0, group = -1;
+    const auto groupsFit = [&] { return group < 0 || group == 3; };
     for (size_t i = 0; i < s.size(); ++i) {
         const char32_t c = s[i];
         if (c == ' ' || c == '\t') continue;
@@ -184,9 +175,18 @@ std::optional<Money> ReadStatementAmount(std::string_view utf8) {
         if (c >= '0' && c <= '9') {
             number += static_cast<char>(c);
             sawDigit = true;
+            if (!sawPoint) {
+                if (group < 0)
+                    ++firstGroup;
+                else
+                    ++group;
+            }
         } else if (c == ',' && sawDigit && !sawPoint) {
-            continue;  // a thousands separator
+            // 1,2,3 or 12,34 is no amount: a misplaced comma may as well be a decimal mark.
+            if (group < 0 ? firstGroup > 3 : group != 3) return std::nullopt;
+            group = 0;
         } else if (c == '.' && !sawPoint) {
+            if (!groupsFit()) return std::nullopt;
             number += '.';
             sawPoint = true;
         } else if ((c == '-' || c == U'△' || c == U'▲') && !sawDigit && !sawPoint && !negative) {
@@ -206,6 +206,7 @@ std::optional<Money> ReadStatementAmount(std::string_view utf8) {
         }
     }
     if (!sawDigit || (parens && !closed)) return std::nullopt;
+    if (!sawPoint && !groupsFit()) return std::nullopt;
     std::optional<Money> v = ParseAmount(number);
     if (!v) return std::nullopt;
     return negative ? -*v : *v;

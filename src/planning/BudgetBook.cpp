@@ -66,7 +66,7 @@ std::filesystem::path BudgetFilePath(const std::filesystem::path& userDir) { ret
 
 BudgetRead ReadBudgets(const std::filesystem::path& file) {
     BudgetRead out;
-    out.error = ForEachCommaLineOfFile(file, [&](std::vector<std::string> f) {
+    out.error = ForEachCommaLineOfFile(file, FileKind::PlanningFile, [&](std::vector<std::string> f) {
         if (f.size() == 2 && f[0].starts_with(CarryMark())) {
             const std::optional<int> from = CarryMonth(f[1]);
             if (!from || f[0].size() == CarryMark().size()) {

@@ -83,7 +83,7 @@ std::filesystem::path FixedCostFilePath(const std::filesystem::path& userDir) {
 
 FixedCostRead ReadFixedCosts(const std::filesystem::path& file) {
     FixedCostRead out;
-    out.error = ForEachCommaLineOfFile(file, [&](std::vector<std::string> f) {
+    out.error = ForEachCommaLineOfFile(file, FileKind::PlanningFile, [&](std::vector<std::string> f) {
         if (f.size() < 10) f.resize(10);  // empty trailing fields are not written
         FixedCost c;
         c.category = f[0];

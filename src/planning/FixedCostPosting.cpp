@@ -56,7 +56,7 @@ DueList FindDue(const fs::path& dataDir, const std::vector<FixedCost>& list, Dat
         const int ym = Year(e.date) * 100 + static_cast<int>(Month(e.date));
         auto it = months.find(ym);
         if (it == months.end()) {
-            ReadResult r = ReadWholeFile(MonthFilePath(dataDir, e.date));
+            ReadResult r = ReadWholeFile(MonthFilePath(dataDir, e.date), FileKind::MonthFile);
             if (r.status == ReadStatus::Failed) return DueList{{}, r.error};
             it = months.emplace(ym, LinesByDay(r.bytes)).first;
         }

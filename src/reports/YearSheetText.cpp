@@ -1,5 +1,8 @@
 #include "reports/YearSheetText.h"
 
+#include <limits>
+
+#include "core/Amount.h"
 #include "core/CommaText.h"
 #include "core/Cp932.h"
 #include "reports/ReportMath.h"
@@ -41,6 +44,34 @@ std::string YearFigureText(const std::optional<YearFigure>& figure) {
     return figure ? YearFigureText(*figure) : std::string();
 }
 
+std::vector<YearSheetLine> YearSheetLines(const YearSheet& sheet) {
+    std::vector<YearSheetLine> lines;
+    for (const YearCategoryRow& c : sheet.categories)
+        lines.push_back({c.name, YearLineKind::Category, &c.figures, c.position});
+    const std::pair<const char*, const YearTotalRow*> totals[] = {
+        {"収入", &sheet.income}, {"支出", &sheet.expense}, {"収支", &sheet.balance}};
+    for (const auto& [name, total] : totals) {
+        lines.push_back({Sjis(name), YearLineKind::ThisYear, &total->thisYear});
+        lines.push_back({Sjis(std::string("前年の") + name), YearLineKind::LastYear, &total->lastYear});
+        lines.push_back({Sjis(std::string(name) + "の増減"), YearLineKind::Change, &total->change});
+    }
+    return lines;
+}
+
+std::string YearFigureMoneyText(const std::optional<YearFigure>& figure) {
+    if (!figure) return {};
+    return figure->tooLarge ? "---" : FormatTotal(figure->value);
+}
+
+std::string YearAverageMoneyText(const std::optional<YearFigure>& figure) {
+    if (!figure || figure->tooLarge) return YearFigureMoneyText(figure);
+    const __int128 whole = static_cast<__int128>(RoundHalfAway(figure->value, kMoneyScale)) * kMoneyScale;
+    // The last yen below the top of the range cannot be rounded up; it is shown as it is.
+    const bool fits =
+        whole <= std::numeric_limits<Money>::max() && whole >= std::numeric_limits<Money>::min();
+    return FormatTotal(fits ? static_cast<Money>(whole) : figure->value);
+}
+
 std::vector<std::vector<std::string>> YearSheetRows(const YearSheet& sheet, YearFigureStyle style) {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> heading{Sjis("費目")};
@@ -50,15 +81,8 @@ std::vector<std::vector<std::string>> YearSheetRows(const YearSheet& sheet, Year
     heading.push_back(Sjis("月平均"));
     rows.push_back(std::move(heading));
 
-    for (const YearCategoryRow& c : sheet.categories) rows.push_back(FigureRow(c.name, c.figures, style));
-
-    const std::pair<const char*, const YearTotalRow*> totals[] = {
-        {"収入", &sheet.income}, {"支出", &sheet.expense}, {"収支", &sheet.balance}};
-    for (const auto& [name, total] : totals) {
-        rows.push_back(FigureRow(Sjis(name), total->thisYear, style));
-        rows.push_back(FigureRow(Sjis(std::string("前年の") + name), total->lastYear, style));
-        rows.push_back(FigureRow(Sjis(std::string(name) + "の増減"), total->change, style));
-    }
+    for (const YearSheetLine& line : YearSheetLines(sheet))
+        rows.push_back(FigureRow(line.label, *line.figures, style));
     return rows;
 }
 

@@ -32,6 +32,19 @@ bool Exists(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
+// The root files are read as what they hold, each up to the size its kind allows.
+FileKind KindOfRootFile(const fs::path& name) {
+    if (name == "ini.ini") return FileKind::Settings;
+    if (name == "setting.dat") return FileKind::CategoryList;
+    if (name == "importmap.csv") return FileKind::ImportMap;
+    return FileKind::PlanningFile;
+}
+
+// A month file goes into data/ of the backup; everything else sits at its root.
+FileKind KindOfCopy(const fs::path& rel) {
+    return rel.has_parent_path() ? FileKind::MonthFile : KindOfRootFile(rel);
+}
+
 void RemoveTree(const fs::path& p) {
     std::error_code ec;
     fs::remove_all(p, ec);
@@ -264,7 +277,7 @@ BackupReport MakeBackup(const fs::path& userDir, const fs::path& chosenDir, cons
     for (size_t i = 0; i < copies.size(); ++i) {
         const auto& [from, rel] = copies[i];
         // Errors name the files as they would stand in the backup folder.
-        if (MaybeError e = CopyFileAtomic(from, staging / rel)) {
+        if (MaybeError e = CopyFileAtomic(from, staging / rel, KindOfCopy(rel))) {
             e->path = (report.target / rel).string();
             report.failures.push_back(*e);
         }
@@ -336,10 +349,11 @@ RestoreReport RestoreBackup(const fs::path& backupDir, const fs::path& userDir) 
     }
     if (report.failures.empty()) {
         for (const std::string& n : j.dataNames)
-            if (MaybeError e = CopyFileAtomic(backupDir / "data" / n, at.newData / n))
+            if (MaybeError e = CopyFileAtomic(backupDir / "data" / n, at.newData / n, FileKind::MonthFile))
                 report.failures.push_back(*e);
         for (const std::string& n : j.rootNames)
-            if (MaybeError e = CopyFileAtomic(backupDir / n, at.newRoot / n)) report.failures.push_back(*e);
+            if (MaybeError e = CopyFileAtomic(backupDir / n, at.newRoot / n, KindOfRootFile(n)))
+                report.failures.push_back(*e);
     }
     if (report.failures.empty()) {
         if (MaybeError e = WriteJournal(at, j, "swap")) report.failures.push_back(*e);
@@ -366,7 +380,7 @@ RestoreReport RestoreBackup(const fs::path& backupDir, const fs::path& userDir) 
 RecoveryReport FinishInterruptedRestore(const fs::path& userDir) {
     RecoveryReport report;
     const RestorePlaces at = PlacesOf(userDir);
-    ReadResult r = ReadWholeFile(at.journal);
+    ReadResult r = ReadWholeFile(at.journal, FileKind::RestoreJournal);
     if (r.status == ReadStatus::Missing) return report;
     report.outcome = InterruptedRestore::Failed;
     if (r.status == ReadStatus::Failed) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <time.h>
 #include <unistd.h>
@@ -20,15 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool HasCsvExtension(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return ext == ".csv";
-}
 
 bool ParseDigits(std::string_view s, int& out) {
     if (s.empty()) return false;
@@ -100,8 +90,9 @@ struct LineEntry {
     std::uint32_t length;
 };
 
-// Offsets are 32-bit.
-constexpr std::size_t kMaxIndexBytes = 0xFFFFFFFFu;
+// Offsets are 32-bit; the read of the index file holds it to the same size.
+constexpr std::size_t kMaxIndexBytes = kMaxSearchIndexBytes;
+static_assert(kMaxSearchIndexBytes <= 0xFFFFFFFFu);
 
 LineEntry MakeEntry(std::string_view bytes, std::size_t offset, std::size_t length) {
     LineEntry e{0, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
@@ -219,36 +210,7 @@ std::shared_ptr<const MonthLines> Merged(const std::vector<std::shared_ptr<const
     return SortedLines(size, std::move(text), entries);
 }
 
-FileStamp StampOf(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::uint64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
-}
-
 }  // namespace
-
-CsvListing ListCsvFiles(const fs::path& dir) {
-    CsvListing out;
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) return out;
-    fs::directory_iterator it(dir, ec);
-    if (ec) {
-        out.error = MakeFileError(dir.string(), ec.value());
-        return out;
-    }
-    std::vector<std::pair<std::string, fs::path>> named;  // each name taken once, not at every comparison
-    for (const fs::directory_entry& e : it) {
-        std::error_code fe;
-        if (!e.is_regular_file(fe)) continue;
-        std::string name = e.path().filename().string();
-        if (HasCsvExtension(name)) named.emplace_back(std::move(name), e.path());
-    }
-    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    out.files.reserve(named.size());
-    for (auto& [name, path] : named) out.files.push_back(std::move(path));
-    return out;
-}
 
 bool IsIndexLine(std::string_view line) {
     // Six bytes and six characters give the same answer: any byte of a double-byte character fails the test.
@@ -292,7 +254,7 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
     Release();
     filesRead_ = 0;
     std::vector<FileError> errors;
-    CsvListing listing = ListCsvFiles(dataDir);
+    CsvListing listing = ListMonthFiles(dataDir);
     if (listing.error) errors.push_back(*listing.error);
 
     // Each month file's kept lines: from the last build while the file's stamp is the same, else read now.
@@ -306,15 +268,15 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
     std::vector<std::shared_ptr<const MonthLines>> pieces;
     std::size_t total = 0;
     for (const fs::path& file : listing.files) {
-        struct stat st {};
-        const bool stamped = ::stat(file.c_str(), &st) == 0;
-        const FileStamp stamp = stamped ? StampOf(st) : FileStamp{};
+        const std::optional<FileStamp> taken = ReadStamp(file);
+        const bool stamped = taken.has_value();
+        const FileStamp stamp = taken.value_or(FileStamp{});
         std::shared_ptr<const MonthLines> month;
         auto cached = months_.find(file.string());
         if (stamped && cached != months_.end() && cached->second.stamp == stamp) {
             month = std::move(cached->second.lines);
         } else {
-            ReadResult r = ReadWholeFile(file);
+            ReadResult r = ReadWholeFile(file, FileKind::MonthFile);
             if (r.status == ReadStatus::Failed) {
                 errors.push_back(r.error);
                 continue;
@@ -343,8 +305,8 @@ std::vector<FileError> SearchIndex::Build(const fs::path& dataDir, const fs::pat
     const bool written = !WriteScratchFile(indexFile, texts);
     if (written && CompareWithFile(indexFile, texts) == ReadBack::Changed) {
         // Changed under our feet: take the lines the file holds now.
-        ReadResult back = ReadWholeFile(indexFile);
-        if (back.status == ReadStatus::Ok && back.bytes.size() <= kMaxIndexBytes) {
+        ReadResult back = ReadWholeFile(indexFile, FileKind::SearchIndex);
+        if (back.status == ReadStatus::Ok) {
             pieces.assign(1, WholeFileOf(std::move(back.bytes)));
         }
     }

@@ -13,17 +13,11 @@
 
 #include "core/Dates.h"
 #include "core/FileError.h"
+#include "core/FileStamp.h"
+#include "core/LedgerFiles.h"
 
-// Search across all stored months: a flat index of every entry line of every CSV file in the data folder,
+// Search across all stored months: a flat index of every entry line of every month file in the data folder,
 // sorted so that hits come oldest first, and a forward scan for the next line holding a text.
-
-struct CsvListing {
-    std::vector<std::filesystem::path> files;  // ascending by file name
-    MaybeError error;                          // the folder could not be listed
-};
-// The regular files named *.csv (extension in any letter case) directly inside dir. A missing folder lists
-// nothing and is no error.
-CsvListing ListCsvFiles(const std::filesystem::path& dir);
 
 // An entry line begins with its date: the line is kept when its first six characters read as a whole number.
 bool IsIndexLine(std::string_view line);
@@ -50,13 +44,6 @@ struct MonthLines {
     std::string text;          // the lines in file order, each followed by CR LF
     std::vector<Span> order;   // the same lines in index order
     std::string_view Line(std::size_t i) const { return {text.data() + order[i].offset, order[i].length}; }
-};
-
-// Who a month file is: while all of these stay the same, the file holds the bytes it held.
-struct FileStamp {
-    std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t modifiedNs = 0, changedNs = 0;
-    bool operator==(const FileStamp&) const = default;
 };
 
 class SearchIndex {

@@ -154,7 +154,7 @@ inline std::map<std::string, std::string> SnapshotTree(const std::filesystem::pa
     std::error_code ec;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file()) continue;
-        ReadResult r = ReadWholeFile(it->path());
+        ReadResult r = ReadWholeFile(it->path(), FileKind::MonthFile);
         out[fs::relative(it->path(), root).string()] = r.status == ReadStatus::Ok ? r.bytes : "<unreadable>";
     }
     return out;

@@ -161,41 +161,99 @@ TEST(WriteFileAtomic, MissingFolderIsReported) {
     EXPECT_EQ(e->reason, std::strerror(ENOENT));
 }
 
-TEST(ReadWholeFile, TellsMissingFromFailed) {
+TEST(ReadWholeFile, ReadsRegularFilesWhole) {
     TempDir tmp;
-    EXPECT_EQ(ReadWholeFile(tmp.path() / "none.csv").status, ReadStatus::Missing);
-    EXPECT_EQ(ReadWholeFile(tmp.path() / "none" / "x.csv").status, ReadStatus::Missing);
-
-    fs::create_directories(tmp.path() / "dir.csv");
-    ReadResult r = ReadWholeFile(tmp.path() / "dir.csv");
-    EXPECT_EQ(r.status, ReadStatus::Failed);
-    EXPECT_EQ(r.error.path, (tmp.path() / "dir.csv").string());
-    EXPECT_FALSE(r.error.reason.empty());
-
-    fs::create_symlink("loop", tmp.path() / "loop");
-    EXPECT_EQ(ReadWholeFile(tmp.path() / "loop").status, ReadStatus::Failed);
-
     std::string big(300000, '\0');
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
     WriteFileBytes(tmp.path() / "big", big);
-    r = ReadWholeFile(tmp.path() / "big");
+    ReadResult r = ReadWholeFile(tmp.path() / "big", FileKind::MonthFile);
     EXPECT_EQ(r.status, ReadStatus::Ok);
     EXPECT_EQ(r.bytes, big);
 
     WriteFileBytes(tmp.path() / "empty", "");
-    r = ReadWholeFile(tmp.path() / "empty");
+    r = ReadWholeFile(tmp.path() / "empty", FileKind::MonthFile);
     EXPECT_EQ(r.status, ReadStatus::Ok);
     EXPECT_EQ(r.bytes, "");
+
+    // The data folder may be a link to another file system: only the file's own name is not followed.
+    fs::create_directories(tmp.path() / "elsewhere");
+    WriteFileBytes(tmp.path() / "elsewhere" / "202405.csv", "line\r\n");
+    fs::create_directory_symlink(tmp.path() / "elsewhere", tmp.path() / "data");
+    r = ReadWholeFile(tmp.path() / "data" / "202405.csv", FileKind::MonthFile);
+    EXPECT_EQ(r.status, ReadStatus::Ok);
+    EXPECT_EQ(r.bytes, "line\r\n");
+}
+
+// Whatever stands in a file's place, the read ends at once: a fifo is never waited on, a device never read
+// without end, a link never followed where the program writes, a file past its kind's size never taken in.
+TEST(ReadWholeFile, RefusesWhatIsNoRegularFileOfItsKind) {
+    TempDir tmp;
+    const fs::path dir = tmp.path();
+    fs::create_directories(dir / "folder.csv");
+    ASSERT_EQ(::mkfifo((dir / "fifo.csv").c_str(), 0600), 0);
+    // A writer holds the fifo open, so a read that waited for its end would wait for ever.
+    const int writer = ::open((dir / "fifo.csv").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    WriteFileBytes(dir / "real.csv", "real\r\n");
+    fs::create_symlink(dir / "real.csv", dir / "link.csv");
+    fs::create_symlink("/dev/zero", dir / "zero.csv");
+    fs::create_symlink("nowhere", dir / "dangling.csv");
+    WriteFileBytes(dir / "atlimit", std::string(kMaxImportMapBytes, 'a'));
+    WriteFileBytes(dir / "overlimit", std::string(kMaxImportMapBytes + 1, 'a'));
+
+    struct Case {
+        const char* name;
+        FileKind kind;
+        ReadStatus status;
+        FileProblem problem;
+    };
+    const Case cases[] = {
+        {"none.csv", FileKind::MonthFile, ReadStatus::Missing, FileProblem::System},
+        {"none/x.csv", FileKind::MonthFile, ReadStatus::Missing, FileProblem::System},
+        {"folder.csv", FileKind::MonthFile, ReadStatus::Failed, FileProblem::NotRegular},
+        {"fifo.csv", FileKind::PlanningFile, ReadStatus::Failed, FileProblem::NotRegular},
+        {"fifo.csv", FileKind::Statement, ReadStatus::Failed, FileProblem::NotRegular},
+        {"link.csv", FileKind::MonthFile, ReadStatus::Failed, FileProblem::Link},
+        {"dangling.csv", FileKind::Settings, ReadStatus::Failed, FileProblem::Link},
+        {"zero.csv", FileKind::MonthFile, ReadStatus::Failed, FileProblem::Link},
+        {"zero.csv", FileKind::Statement, ReadStatus::Failed, FileProblem::NotRegular},
+        {"/dev/zero", FileKind::Icon, ReadStatus::Failed, FileProblem::NotRegular},
+        {"atlimit", FileKind::ImportMap, ReadStatus::Ok, FileProblem::System},
+        {"overlimit", FileKind::ImportMap, ReadStatus::Failed, FileProblem::TooLarge},
+        {"overlimit", FileKind::Statement, ReadStatus::Ok, FileProblem::System},
+        // A link the user made to a statement or an icon is followed.
+        {"link.csv", FileKind::Statement, ReadStatus::Ok, FileProblem::System},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " as kind " + std::to_string(static_cast<int>(c.kind)));
+        const fs::path path = c.name[0] == '/' ? fs::path(c.name) : dir / c.name;
+        const ReadResult r = ReadWholeFile(path, c.kind);
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == ReadStatus::Failed) {
+            EXPECT_EQ(r.error.path, path.string());
+            EXPECT_EQ(r.error.problem, c.problem);
+            EXPECT_FALSE(r.error.reason.empty());
+            EXPECT_TRUE(r.bytes.empty());
+        }
+    }
+    ::close(writer);
+
+    // The copy reads its source the same way and leaves the target alone.
+    WriteFileBytes(dir / "to", "kept");
+    const MaybeError e = CopyFileAtomic(dir / "fifo.csv", dir / "to", FileKind::MonthFile);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->problem, FileProblem::NotRegular);
+    EXPECT_EQ(ReadFileBytes(dir / "to"), "kept");
 }
 
 TEST(CopyFileAtomic, CopiesBytesAndReportsAMissingSource) {
     TempDir tmp;
     const std::string bytes = std::string("a\0b\r\n\x81\x40", 7);
     WriteFileBytes(tmp.path() / "from", bytes);
-    ASSERT_FALSE(CopyFileAtomic(tmp.path() / "from", tmp.path() / "to"));
+    ASSERT_FALSE(CopyFileAtomic(tmp.path() / "from", tmp.path() / "to", FileKind::MonthFile));
     EXPECT_EQ(ReadFileBytes(tmp.path() / "to"), bytes);
 
-    MaybeError e = CopyFileAtomic(tmp.path() / "none", tmp.path() / "to");
+    MaybeError e = CopyFileAtomic(tmp.path() / "none", tmp.path() / "to", FileKind::MonthFile);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->path, (tmp.path() / "none").string());
     EXPECT_EQ(ReadFileBytes(tmp.path() / "to"), bytes);

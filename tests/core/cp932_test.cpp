@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/Cp932.h"
+#include "core/Utf8.h"
 
 namespace {
 
@@ -62,6 +66,68 @@ TEST(Cp932, DamagedBytesDecodeToReplacementCharacters) {
 }
 
 std::string S(const char* utf8) { return Utf8ToCp932(utf8).value(); }
+
+// Plain ASCII skips the converter: it must come out as the converter gives it inside other text.
+TEST(Cp932, AsciiConvertsAloneAsItDoesAmongOtherText) {
+    std::string ascii;
+    for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
+    const std::string a = "\xE3\x81\x82";  // あ
+    ASSERT_EQ(Utf8ToCp932(ascii + a), Utf8ToCp932(ascii).value() + "\x82\xA0");
+    EXPECT_EQ(Cp932ToUtf8(ascii + "\x82\xA0"), Cp932ToUtf8(ascii) + a);
+    EXPECT_EQ(Utf8ToCp932(ascii), ascii);
+}
+
+// Each thread keeps converters of its own: text converted on a worker while the window paints comes out
+// whole on both.
+TEST(Cp932, ConvertsOnSeveralThreadsAtOnce) {
+    const std::string texts[] = {"食費と交通費", "ｱｲｳﾞ①㈱", "〜−‖", "abc"};
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (const std::string& text : texts) {
+        threads.emplace_back([&text, &wrong] {
+            for (int i = 0; i < 2000; ++i) {
+                const std::optional<std::string> sj = Utf8ToCp932(text);
+                if (!sj || Utf8ToCp932(Cp932ToUtf8(*sj)) != sj) ++wrong;
+                if (Utf8ToCp932(text + "😀")) ++wrong;  // a failed conversion leaves nothing behind
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(Cp932, AsStoredGivesTheFormThatComesBack) {
+    EXPECT_EQ(AsStoredInCp932("〜−‖ ～－∥ abc"), "～－∥ ～－∥ abc");
+    EXPECT_EQ(AsStoredInCp932("😀"), std::nullopt);
+}
+
+// The one UTF-8 decoder is strict: what it takes for text, Qt and iconv take for the same text.
+TEST(Utf8, TakesOnlyWellFormedCharacters) {
+    const struct {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"abc", true},
+        {"\xE3\x81\x82\xF0\x9F\x98\x80", true},  // あ and an emoji
+        {"\xC0\x80", false},                     // an overlong NUL
+        {"\xE0\x80\xAF", false},                 // an overlong slash
+        {"\xED\xA0\x80", false},                 // a surrogate
+        {"\xF4\x90\x80\x80", false},             // past U+10FFFF
+        {"\xE3\x81", false},                     // cut short
+        {"\x82\xA0", false},                     // Shift-JIS あ
+        {"\xEF\xBF\xBD", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid);
+        std::string back;
+        for (size_t i = 0; i < c.bytes.size();) AppendUtf8(back, NextCodePoint(c.bytes, i));
+        if (c.valid)
+            EXPECT_EQ(back, c.bytes);
+        else
+            EXPECT_NE(back.find("\xEF\xBF\xBD"), std::string::npos);
+    }
+}
 
 TEST(CompareTextCI, FoldsAsciiAndFullWidthLatinOnly) {
     EXPECT_EQ(CompareTextCI("Food", "fOOD"), 0);

@@ -55,7 +55,7 @@ TEST(StatementTable, FindsEncodingAndSeparatorAndReadsQuotedFields) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         StatementTableResult r = ReadStatementTable(c.bytes);
-        ASSERT_EQ(r.error, "");
+        ASSERT_FALSE(r.error);
         EXPECT_EQ(r.table.encoding, c.enc);
         EXPECT_EQ(r.table.separator, c.sep);
         EXPECT_EQ(r.table.records, c.records);
@@ -63,20 +63,28 @@ TEST(StatementTable, FindsEncodingAndSeparatorAndReadsQuotedFields) {
 }
 
 TEST(StatementTable, RefusesWhatIsNoStatement) {
-    const std::string cases[] = {
-        std::string("PK\x03\x04\0\0binary", 12),  // a zip, say
-        std::string(kMaxStatementBytes + 1, 'a'), "one column only\r\nand again\r\n", "\r\n\r\n   \r\n", "",
+    struct Case {
+        std::string bytes;
+        ImportError error;
     };
-    for (const std::string& bytes : cases) {
-        StatementTableResult r = ReadStatementTable(bytes);
-        EXPECT_NE(r.error, "") << bytes.substr(0, 20);
+    const Case cases[] = {
+        {std::string("PK\x03\x04\0\0binary", 12), {ImportProblem::NotText, 1}},  // a zip, say
+        {std::string("a,b\r\n1,2\r\n\0", 11), {ImportProblem::NotText, 3}},
+        {"one column only\r\nand again\r\n", {ImportProblem::TooFewColumns, 0}},
+        {"\r\n\r\n   \r\n", {ImportProblem::NoRecords, 0}},
+        {"", {ImportProblem::NoRecords, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 20));
+        StatementTableResult r = ReadStatementTable(c.bytes);
+        EXPECT_EQ(r.error, c.error);
         EXPECT_TRUE(r.table.records.empty());
     }
 }
 
 TEST(StatementImport, BankShiftJisWithOutAndInColumnsAndEraDates) {
     StatementTableResult read = ReadStatementTable(Fixture("bank_sjis.csv"));
-    ASSERT_EQ(read.error, "");
+    ASSERT_FALSE(read.error);
     EXPECT_EQ(read.table.encoding, StatementTable::Encoding::ShiftJis);
     const ColumnMapping m = GuessMapping(read.table);
     EXPECT_EQ(m.skipLines, 1);
@@ -94,7 +102,7 @@ TEST(StatementImport, BankShiftJisWithOutAndInColumnsAndEraDates) {
     EXPECT_EQ(lines[2].outflow, -Yen(285000));
     EXPECT_EQ(lines[2].memo, "5月分");
     EXPECT_EQ(lines[4].outflow, Yen(4860));
-    EXPECT_EQ(lines[5].problem, "日付を読めません");
+    EXPECT_EQ(lines[5].problem, ImportProblem::NoDate);
     EXPECT_EQ(lines[5].sourceLine, 7);
 
     // The ledger: the electricity bill filed under 水道光熱費 twice and once under 食費 by mistake; the ATM
@@ -111,10 +119,10 @@ TEST(StatementImport, BankShiftJisWithOutAndInColumnsAndEraDates) {
     EXPECT_TRUE(rows[0].checked);
     EXPECT_TRUE(rows[1].duplicate);
     EXPECT_FALSE(rows[1].checked);
-    EXPECT_EQ(RowStateText(rows[1], categories), "重複の可能性");
+    EXPECT_EQ(BlockingProblem(rows[1], categories), ImportProblem::None);
     EXPECT_EQ(rows[2].category, "給料");
     EXPECT_EQ(rows[3].category, "");
-    EXPECT_EQ(RowStateText(rows[3], categories), "費目がありません");
+    EXPECT_EQ(BlockingProblem(rows[3], categories), ImportProblem::NoCategory);
     EXPECT_FALSE(rows[3].checked);
     EXPECT_FALSE(rows[5].checked);
 
@@ -134,7 +142,7 @@ TEST(StatementImport, BankShiftJisWithOutAndInColumnsAndEraDates) {
 
 TEST(StatementImport, CardUtf8WithHeadingBlockSignedAmountsAndUnstorableText) {
     StatementTableResult read = ReadStatementTable(Fixture("card_utf8.csv"));
-    ASSERT_EQ(read.error, "");
+    ASSERT_FALSE(read.error);
     EXPECT_EQ(read.table.encoding, StatementTable::Encoding::Utf8);
     ColumnMapping m = GuessMapping(read.table);
     EXPECT_EQ(m.skipLines, 4);  // the blank line is no record
@@ -160,7 +168,7 @@ TEST(StatementImport, CardUtf8WithHeadingBlockSignedAmountsAndUnstorableText) {
     ledger.AddEntry("20240401", Sj("外食"), Sj("カフェみもざ"), "500");
     std::vector<ReviewRow> rows = MakeReviewRows(lines, ledger, categories);
     rows[1].category = "外食";
-    EXPECT_EQ(BlockingProblem(rows[1], categories), "Shift-JISで保存できない文字があります");
+    EXPECT_EQ(BlockingProblem(rows[1], categories), ImportProblem::NotStorable);
     rows[1].checked = true;  // even when ticked it is never stored with a '?'
     EXPECT_EQ(rows[2].category, "医療費");
     rows[3].category = "交通費";
@@ -175,7 +183,7 @@ TEST(StatementImport, CardUtf8WithHeadingBlockSignedAmountsAndUnstorableText) {
 
     // Once the emoji is edited away the row can go in.
     rows[1].line.description = "カフェみもざ";
-    EXPECT_EQ(BlockingProblem(rows[1], categories), "");
+    EXPECT_EQ(BlockingProblem(rows[1], categories), ImportProblem::None);
 }
 
 // The guess looks at the twelve newest month files up to the statement's latest month; the duplicate check
@@ -247,7 +255,7 @@ TEST(StatementImport, SignFollowsTheCategorysKind) {
 
 TEST(StatementImport, OfxBankStatementInShiftJis) {
     OfxStatementResult r = ReadOfxStatement(Fixture("bank.ofx"));
-    ASSERT_EQ(r.error, "");
+    ASSERT_FALSE(r.error);
     ASSERT_EQ(r.lines.size(), 3u);
     EXPECT_EQ(r.lines[0].date, MakeDate(2024, 5, 1));
     EXPECT_EQ(r.lines[0].outflow, Yen(3240));
@@ -273,10 +281,93 @@ TEST(StatementImport, OfxBankStatementInShiftJis) {
     EXPECT_EQ(x.lines[0].description, "スーパーみもざ");
     EXPECT_EQ(x.lines[0].memo, "家族  で");  // a line end inside a value would split a month file's line
 
-    for (const std::string& bad :
-         {std::string("no ofx here"), std::string("<OFX></OFX>"), std::string("<OFX>\0", 6)}) {
-        EXPECT_NE(ReadOfxStatement(bad).error, "");
+    const std::pair<std::string, ImportError> bad[] = {
+        {"no ofx here", {ImportProblem::NotOfx, 0}},
+        {"<OFX></OFX>", {ImportProblem::NoTransactions, 0}},
+        {std::string("<OFX>\n\0", 7), {ImportProblem::NotText, 2}},
+    };
+    for (const auto& [bytes, error] : bad) EXPECT_EQ(ReadOfxStatement(bytes).error, error);
+}
+
+// An amount in another currency is never stored as yen: a statement kept in one is refused at the line
+// that names it, a transaction kept in one is marked.
+TEST(OfxStatement, OnlyYenIsRead) {
+    const std::string trn = "<STMTTRN>\n<DTPOSTED>20240503\n<TRNAMT>-100\n<NAME>x\n</STMTTRN>\n";
+    const auto statement = [&](const std::string& currency) {
+        return "<OFX>\n<BANKMSGSRSV1><STMTTRNRS><STMTRS>\n" + currency + "<BANKTRANLIST>\n" + trn +
+               "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>\n";
+    };
+    const std::pair<std::string, ImportError> cases[] = {
+        {statement("<CURDEF>JPY\n"), {}},
+        {statement("<CURDEF>jpy</CURDEF>\n"), {}},
+        {statement(""), {}},  // names none: taken as the yen the bank keeps
+        {statement("<CURDEF>USD\n"), {ImportProblem::NotYen, 3}},
+        {statement("<CURDEF>EUR</CURDEF>\n"), {ImportProblem::NotYen, 3}},
+        {statement("<CURDEF>\n"), {ImportProblem::NotYen, 3}},
+        // A second statement in the file, in dollars.
+        {statement("<CURDEF>JPY\n") + "<STMTRS>\n<CURDEF>USD\n" + trn + "</OFX>",
+         {ImportProblem::NotYen, 12}},
+    };
+    for (const auto& [bytes, error] : cases) {
+        SCOPED_TRACE(bytes);
+        const OfxStatementResult r = ReadOfxStatement(bytes + "</OFX>");
+        EXPECT_EQ(r.error, error);
+        EXPECT_EQ(r.lines.empty(), static_cast<bool>(error));
     }
+
+    const std::string mixed = "<OFX><CURDEF>JPY" + trn +
+                              "<STMTTRN><DTPOSTED>20240504<TRNAMT>-5<NAME>y"
+                              "<CURRENCY><CURRATE>150<CURSYM>USD</CURRENCY></STMTTRN>"
+                              "<STMTTRN><DTPOSTED>20240505<TRNAMT>-750<NAME>z"
+                              "<ORIGCURRENCY><CURRATE>150<CURSYM>USD</ORIGCURRENCY></STMTTRN></OFX>";
+    const OfxStatementResult r = ReadOfxStatement(mixed);
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(r.lines[0].problem, ImportProblem::None);
+    EXPECT_EQ(r.lines[1].problem, ImportProblem::NotYen);
+    EXPECT_EQ(r.lines[2].problem, ImportProblem::None);  // converted to yen already
+    EXPECT_EQ(r.lines[2].outflow, Yen(750));
+}
+
+TEST(OfxStatement, DecodesCharacterReferencesAndCdataLikeNamedEntities) {
+    const std::string bytes =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OFX><STMTTRN><DTPOSTED>20240503</DTPOSTED>"
+        "<TRNAMT>-100</TRNAMT>"
+        "<NAME>&#12354;&#x3042;&#X3044; &amp;lt; &#0; &#xD800; &#x110000; &bogus; &#65</NAME>"
+        "<MEMO><![CDATA[a<b & &#12354;]]> tail &amp;</MEMO></STMTTRN>"
+        "<STMTTRN><DTPOSTED>20240504<TRNAMT>-1<NAME><![CDATA[<SGML>]]>\n<MEMO>&#13;&#10;m</STMTTRN></OFX>";
+    const OfxStatementResult r = ReadOfxStatement(bytes);
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(r.lines.size(), 2u);
+    // A reference that names no character a name may hold stays as written.
+    EXPECT_EQ(r.lines[0].description, "ああい &lt; &#0; &#xD800; &#x110000; &bogus; &#65");
+    EXPECT_EQ(r.lines[0].memo, "a<b & &#12354; tail &");
+    EXPECT_EQ(r.lines[1].description, "<SGML>");
+    EXPECT_EQ(r.lines[1].memo, "m");  // line ends, however written, never reach a month file's line
+}
+
+// What the review shows is what the month file will hold: Shift-JIS keeps one form of 〜 and ～, − and －.
+TEST(StatementImport, ReviewShowsTextAsShiftJisWillStoreIt) {
+    StatementLine line;
+    line.date = MakeDate(2024, 5, 3);
+    line.outflow = Yen(1000);
+    line.description = "東京〜大阪 −割引";  // U+301C, U+2212
+    line.memo = "～－‖";                    // already the forms that come back
+    StatementLine emoji = line;
+    emoji.description = "カフェ😀";
+    const CategoryList categories = Household();
+    std::vector<ReviewRow> rows = MakeReviewRows({line, emoji}, LedgerIndex(), categories);
+    EXPECT_EQ(rows[0].line.description, "東京～大阪 －割引");
+    EXPECT_EQ(rows[0].line.memo, "～－∥");
+    EXPECT_EQ(rows[1].line.description, "カフェ😀");  // kept as typed, to be refused
+    rows[0].category = rows[1].category = "食費";
+    rows[0].checked = rows[1].checked = true;
+    EXPECT_EQ(BlockingProblem(rows[1], categories), ImportProblem::NotStorable);
+    const auto days = RowsByDay(rows, categories);
+    ASSERT_EQ(days.size(), 1u);
+    ASSERT_EQ(days[0].second.size(), 1u);
+    EXPECT_EQ(days[0].second[0][1], "\x93\x8C\x8B\x9E\x81\x60\x91\xE5\x8D\xE3 \x81\x7C\x8A\x84\x88\xF8");
+    EXPECT_EQ(Cp932ToUtf8(days[0].second[0][1]), rows[0].line.description);
 }
 
 TEST(ImportMapFile, RemembersAMappingByTheHeadingLine) {

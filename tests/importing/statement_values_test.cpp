@@ -45,6 +45,20 @@ TEST(StatementDate, ReadsTheFormsStatementsPrint) {
         {"12345", 0, 0, 0},
         {"R0.5.1", 0, 0, 0},
         {"R123.1.1", 0, 0, 0},
+        // An era names only its own days: the first day of each, and the days just outside.
+        {"大正元年7月30日", 1912, 7, 30},
+        {"S1.12.25", 1926, 12, 25},
+        {"H31.5.1", 0, 0, 0},
+        {"平成31年5月1日", 0, 0, 0},
+        {"R1.4.30", 0, 0, 0},
+        {"令和元年4月30日", 0, 0, 0},
+        {"S64.1.8", 0, 0, 0},
+        {"H1.1.7", 0, 0, 0},
+        {"T15.12.25", 0, 0, 0},
+        {"S1.12.24", 0, 0, 0},
+        {"M45.7.30", 0, 0, 0},
+        {"T1.7.29", 0, 0, 0},
+        {"H99.1.1", 0, 0, 0},
     };
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -80,6 +94,22 @@ TEST(StatementAmount, ReadsSeparatorsCurrencyWidthAndMinusForms) {
         {" 12.5 ", true, 125000},
         {"+300", true, 300 * kMoneyScale},
         {"1,234,567", true, 1234567 * kMoneyScale},
+        {"1,234.5", true, 12345000},
+        {"1,234,567.00", true, 1234567 * kMoneyScale},
+        // The ledger keeps four decimals, rounded half away from zero as the day page reads an amount.
+        {"1.23456", true, 12346},
+        {"-1.23455", true, -12346},
+        {"0.00004", true, 0},
+        {"0.00005", true, 1},
+        // A comma out of place may be a decimal mark or a typing slip: no amount.
+        {"1,2,3", false, 0},
+        {"12,34", false, 0},
+        {"1,2345", false, 0},
+        {"1234,567", false, 0},
+        {"1,23,456", false, 0},
+        {"0,5", false, 0},
+        {"1.000,00", false, 0},
+        {"1,234.5,6", false, 0},
         {"", false, 0},
         {"abc", false, 0},
         {"12a", false, 0},

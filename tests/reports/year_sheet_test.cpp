@@ -2,6 +2,7 @@
 // and its rows for printing and export.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "ReportTestData.h"
@@ -310,6 +311,36 @@ TEST(YearSheetTest, RowsForPrintingAndExport) {
     EXPECT_EQ(rows[4][12], "300,000");
     EXPECT_EQ(rows[9][12], "-765");  // 支出の増減: 1234.63 - 2000
     EXPECT_EQ(rows[10][12], "298,765");
+
+    // The window's rows: the same order, what each holds, and money as the main window writes it.
+    const std::vector<YearSheetLine> lines = YearSheetLines(sheet);
+    ASSERT_EQ(lines.size(), rows.size() - 1);
+    EXPECT_EQ(lines[1].position, 1);
+    EXPECT_EQ(lines[1].figures, &sheet.categories[1].figures);
+    const YearLineKind kinds[] = {YearLineKind::ThisYear, YearLineKind::LastYear, YearLineKind::Change};
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(lines[3 + i].label, rows[4 + i][0]);
+        EXPECT_EQ(lines[3 + i].kind, kinds[i % 3]);
+        EXPECT_EQ(lines[3 + i].position, -1);
+    }
+    EXPECT_EQ(lines[7].figures, &sheet.expense.lastYear);
+    EXPECT_EQ(YearFigureMoneyText(lines[8].figures->months[11]), "▲ ¥765.37");
+    EXPECT_EQ(YearFigureMoneyText(lines[3].figures->total), "¥300,000");
+    EXPECT_EQ(YearFigureMoneyText(lines[0].figures->average), "");
+    EXPECT_EQ(YearFigureMoneyText(YearFigure{0, true}), "---");
+    struct Average {
+        std::optional<YearFigure> figure;
+        const char* text;
+    };
+    const Average averages[] = {
+        {Fig(12345000), "¥1,235"},  // 1234.5
+        {Fig(-12344999), "▲ ¥1,234"},
+        {Fig(4999), "¥0"},
+        {YearFigure{0, true}, "---"},
+        {std::nullopt, ""},
+        {Fig(std::numeric_limits<Money>::max()), "¥922,337,203,685,477.58"},  // no room to round up
+    };
+    for (const Average& a : averages) EXPECT_EQ(YearAverageMoneyText(a.figure), a.text) << a.text;
 
     const std::vector<std::string> csv = YearSheetCsvRows(sheet);
     ASSERT_EQ(csv.size(), rows.size());

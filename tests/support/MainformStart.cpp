@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "WindowDriver.h"
 #include "core/Folders.h"
 #include "ui/main/Tmainform.h"
 
@@ -13,6 +14,6 @@ std::unique_ptr<Tmainform> StartMainform() {
         return nullptr;
     }
     form->show();
-    QApplication::setActiveWindow(form.get());
+    Activate(form.get());
     return form;
 }

@@ -30,17 +30,17 @@ TempDir::~TempDir() {
 }
 
 TestUserEnv::TestUserEnv(bool installSettingDat, TempPlace place) : dir_(place) {
-    if (const char* v = std::getenv("XDG_DATA_HOME")) {
-        hadData_ = true;
-        oldData_ = v;
+    const std::pair<const char*, const char*> places[] = {{"XDG_DATA_HOME", "share"},
+                                                          {"XDG_RUNTIME_DIR", "run"},
+                                                          {"XDG_CONFIG_HOME", "config"},
+                                                          {"XDG_STATE_HOME", "state"},
+                                                          {"XDG_CACHE_HOME", "cache"}};
+    for (const auto& [variable, folder] : places) {
+        const char* v = std::getenv(variable);
+        saved_.emplace_back(variable, v ? std::optional<std::string>(v) : std::nullopt);
+        setenv(variable, (dir_.path() / folder).c_str(), 1);
     }
-    if (const char* v = std::getenv("XDG_RUNTIME_DIR")) {
-        hadRuntime_ = true;
-        oldRuntime_ = v;
-    }
-    setenv("XDG_DATA_HOME", (dir_.path() / "share").c_str(), 1);
     fs::create_directories(dir_.path() / "run");
-    setenv("XDG_RUNTIME_DIR", (dir_.path() / "run").c_str(), 1);
     if (installSettingDat) {
         fs::create_directories(userDir());
         fs::copy_file(fs::path(MIMOSA_ASSETS) / "setting.dat", userDir() / "setting.dat");
@@ -48,14 +48,12 @@ TestUserEnv::TestUserEnv(bool installSettingDat, TempPlace place) : dir_(place) 
 }
 
 TestUserEnv::~TestUserEnv() {
-    if (hadData_)
-        setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
-    if (hadRuntime_)
-        setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-    else
-        unsetenv("XDG_RUNTIME_DIR");
+    for (const auto& [variable, value] : saved_) {
+        if (value)
+            setenv(variable.c_str(), value->c_str(), 1);
+        else
+            unsetenv(variable.c_str());
+    }
 }
 
 fs::path TestUserEnv::userDir() const { return dir_.path() / "share" / "QMW" / "mimosa_ledger2"; }

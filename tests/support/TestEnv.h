@@ -3,8 +3,10 @@
 #include <ctime>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "categories/CategoryList.h"
 
@@ -23,8 +25,9 @@ private:
     std::filesystem::path path_;
 };
 
-// Points XDG_DATA_HOME and XDG_RUNTIME_DIR at a fresh temporary folder for the test's lifetime, so nothing
-// touches the real user folder. userDir() is the program's user folder under it.
+// Points XDG_DATA_HOME, XDG_RUNTIME_DIR and this computer's own folders (XDG_CONFIG_HOME, XDG_STATE_HOME,
+// XDG_CACHE_HOME) at a fresh temporary folder for the test's lifetime, so nothing touches the real user
+// folder or a ledger location chosen on this machine. userDir() is the program's user folder under it.
 class TestUserEnv {
 public:
     explicit TestUserEnv(bool installSettingDat = true, TempPlace place = TempPlace::Disk);
@@ -35,8 +38,7 @@ public:
 
 private:
     TempDir dir_;
-    std::string oldData_, oldRuntime_;
-    bool hadData_ = false, hadRuntime_ = false;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;  // variable, value before
 };
 
 // Fixes the program's clock at a local date and time for the helper's lifetime; the system clock comes

@@ -122,25 +122,28 @@ TEST_F(SearchTest, IndexFileHoldsKeptLinesInReadOrderAndIndexIsSortedIgnoringCas
                {"20090210,食費,b,100,", "20090203,交通費,バス,420,", "日付,費目,摘要"});
     WriteLines(data() / "200901.csv", {"20090105,食費,Pan,300,", "20090105,食費,apple,150,",
                                        "20090105,食費,Banana,200,", "20090101,給与,x,1,"});
+    // Only month files are read: a conflict copy a sync program left, a file named like no real month and any
+    // other stray file stay out of the index.
     WriteLines(data() / "other.csv", {"name,value", "202401,six digits"});
     WriteLines(data() / "readme.txt", {"20090101,not a csv file"});
+    WriteLines(data() / "200901.sync-conflict-20090110-101010-ABCDEFG.csv",
+               {"20090107,食費,conflict copy,1,"});
+    WriteLines(data() / "200913.csv", {"20091301,食費,no such month,1,"});
     WriteFileBytes(indexFile(), "stale content that must go\r\n");
 
     SearchIndex index;
     EXPECT_TRUE(index.Build(data(), indexFile()).empty());
 
     std::string expectedFile;
-    for (const char* l :
-         {"20090105,食費,Pan,300,", "20090105,食費,apple,150,", "20090105,食費,Banana,200,",
-          "20090101,給与,x,1,", "20090210,食費,b,100,", "20090203,交通費,バス,420,", "202401,six digits"}) {
+    for (const char* l : {"20090105,食費,Pan,300,", "20090105,食費,apple,150,", "20090105,食費,Banana,200,",
+                          "20090101,給与,x,1,", "20090210,食費,b,100,", "20090203,交通費,バス,420,"}) {
         expectedFile += Sj(l) + "\r\n";
     }
     EXPECT_EQ(ReadFileBytes(indexFile()), expectedFile);
 
     EXPECT_EQ(IndexLines(index),
               SjAll({"20090101,給与,x,1,", "20090105,食費,apple,150,", "20090105,食費,Banana,200,",
-                     "20090105,食費,Pan,300,", "20090203,交通費,バス,420,", "20090210,食費,b,100,",
-                     "202401,six digits"}));
+                     "20090105,食費,Pan,300,", "20090203,交通費,バス,420,", "20090210,食費,b,100,"}));
 }
 
 TEST_F(SearchTest, EmptyOrMissingDataFolderGivesEmptyIndex) {
@@ -363,7 +366,7 @@ TEST(SearchIndexTest, AgreesWithThePlainRulesOnMixedLines) {
         std::string bytes[3];
         for (std::size_t i = 0; i < lines.size(); ++i) bytes[i * 3 / lines.size()] += lines[i] + "\r\n";
         for (int f = 0; f < 3; ++f)
-            WriteFileBytes(dir.path() / "data" / ("00000" + std::to_string(f) + ".csv"), bytes[f]);
+            WriteFileBytes(dir.path() / "data" / ("20090" + std::to_string(f + 1) + ".csv"), bytes[f]);
 
         SearchIndex index;
         index.Build(dir.path() / "data", dir.path() / "~searchindex.tmp");

@@ -12,6 +12,7 @@
 
 #include "MainformStart.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "ui/categories/THIMOKUForm.h"
 #include "ui/main/DayPageView.h"
 #include "ui/main/TCalendarR.h"
@@ -20,6 +21,7 @@
 #include "ui/main/Tsimeform.h"
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tmonthgraph.h"
+#include "ui/reports/Tyearform.h"
 #include "ui/tools/Tfindform.h"
 #include "ui/tools/printing/Tprintform.h"
 #include "ui/tools/Tsaveform.h"
@@ -105,7 +107,7 @@ TEST_F(AccessibilityTest, PressingThroughTheInterfaceActsLikeAClick) {
     ASSERT_NE(next, nullptr);
     // The press is an animated click: it lands once the button has shown itself pressed.
     next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return AccessibleName(date) != before; }, 5000));
+    WaitUntil([&] { return AccessibleName(date) != before; });
 }
 
 // On Linux Qt reads a pick list's current entry as its name and leaves the label to the accessible
@@ -117,10 +119,7 @@ TEST_F(AccessibilityTest, DayPageCellEditorsAreNamedAfterTheirColumn) {
     const char* const headings[] = {"費目", "摘要", "金額", "メモ"};
     for (int col = 0; col < 4; ++col) {
         SCOPED_TRACE(col);
-        const QModelIndex idx = grid->model()->index(0, col);
-        grid->setCurrentIndex(idx);
-        grid->edit(idx);
-        QWidget* ed = grid->pageDelegate()->currentEditor();
+        QWidget* ed = OpenEditor(grid, 0, col);
         ASSERT_NE(ed, nullptr);
         EXPECT_EQ(ed->accessibleName(), QString::fromUtf8(headings[col]));
         if (qobject_cast<QLineEdit*>(ed)) {
@@ -141,6 +140,7 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
     Tsaveform save;
     Tsimeform closingDay;
     Tprintform print;
+    Tyearform year;
     Tfindform find(
         form->ledger().folders(), [](Date) { return true; }, form.get());
     const std::pair<const char*, QWidget*> windows[] = {
@@ -148,6 +148,7 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
         {"summary", &summary},   {"categories", &categories},
         {"csv", &save},          {"closing day", &closingDay},
         {"print", &print},       {"find", &find},
+        {"year", &year},
     };
     for (const auto& [name, w] : windows) {
         SCOPED_TRACE(name);

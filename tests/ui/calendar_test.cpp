@@ -2,15 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 
 #include "core/Folders.h"
+#include "support/ModalScript.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/WindowDriver.h"
 #include "ui/main/Ledger.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/TCalendarR.h"
@@ -20,13 +20,6 @@
 namespace {
 
 Date D(int y, unsigned m, unsigned d) { return MakeDate(y, m, d); }
-
-void SendKey(QWidget* w, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
 
 void ClickAt(QWidget* w, QPoint at) {
     QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
@@ -150,7 +143,7 @@ TEST_F(CalendarTest, ClickingADayCellSelectsItAndEmptyOrHeadingCellsDoNothing) {
     ClickAt(&grid, grid.CellRect(0, 1).center());  // empty
     ClickAt(&grid, grid.CellRect(2, 0).center());  // heading
     EXPECT_EQ(grid.CalendarDate(), D(2009, 8, 5));
-    SendKey(&grid, Qt::Key_Down);
+    Press(&grid, Qt::Key_Down);
     EXPECT_EQ(grid.CalendarDate(), D(2009, 8, 12));
 }
 
@@ -177,7 +170,8 @@ TEST_F(CalendarTest, WindowTitleFollowsTheDateAndOkOrEnterChoosesIt) {
     EXPECT_EQ(form.size(), QSize(241, 221));
 
     QString titleSeen;
-    QTimer::singleShot(0, &form, [&] {
+    ModalScript script;
+    script.Then<Tcalendarform>([&](Tcalendarform&) {
         form.NextButton()->click();
         form.NextButton()->click();
         titleSeen = form.TitleLabel()->text();
@@ -186,23 +180,26 @@ TEST_F(CalendarTest, WindowTitleFollowsTheDateAndOkOrEnterChoosesIt) {
     EXPECT_EQ(form.Execute(D(2009, 12, 31)), D(2010, 2, 28));
     EXPECT_EQ(titleSeen, QStringLiteral("2010年2月28日 日"));
 
-    QTimer::singleShot(0, &form, [&] {
+    script.Then<Tcalendarform>([&](Tcalendarform&) {
         form.PrevButton()->click();
-        SendKey(form.Calendar(), Qt::Key_Return);
+        Press(form.Calendar(), Qt::Key_Return);
     });
     EXPECT_EQ(form.Execute(D(2009, 3, 31)), D(2009, 2, 28));
+    EXPECT_TRUE(script.Done());
 }
 
 TEST_F(CalendarTest, EscLeavesWithoutAChoiceAndTheNextOpeningStartsFromTheShownDay) {
     Tcalendarform form;
-    QTimer::singleShot(0, &form, [&] {
+    ModalScript script;
+    script.Then<Tcalendarform>([&](Tcalendarform&) {
         form.PrevButton()->click();
-        SendKey(form.Calendar(), Qt::Key_Escape);
+        Press(form.Calendar(), Qt::Key_Escape);
     });
     EXPECT_EQ(form.Execute(D(2009, 6, 15)), std::nullopt);
 
-    QTimer::singleShot(0, &form, [&] { form.OkButton()->click(); });
+    script.Then<Tcalendarform>([&](Tcalendarform&) { form.OkButton()->click(); });
     EXPECT_EQ(form.Execute(D(2009, 6, 15)), D(2009, 6, 15));
+    EXPECT_TRUE(script.Done());
 }
 
 // The command needs the ledger alone, no main window.
@@ -215,15 +212,14 @@ TEST_F(CalendarTest, RunCalendarMovesToTheChosenDayOnOkAndStaysOnEsc) {
     ASSERT_EQ(ledger.shownDate(), D(2009, 1, 5));
     Tcalendarform calendar;
 
-    auto drive = [](bool ok) {
-        QTimer::singleShot(0, [ok] {
-            auto* form = qobject_cast<Tcalendarform*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
-            form->NextButton()->click();
+    ModalScript script;
+    auto drive = [&script](bool ok) {
+        script.Then<Tcalendarform>([ok](Tcalendarform& form) {
+            form.NextButton()->click();
             if (ok)
-                form->OkButton()->click();
+                form.OkButton()->click();
             else
-                SendKey(form->Calendar(), Qt::Key_Escape);
+                Press(form.Calendar(), Qt::Key_Escape);
         });
     };
     drive(true);
@@ -232,5 +228,6 @@ TEST_F(CalendarTest, RunCalendarMovesToTheChosenDayOnOkAndStaysOnEsc) {
     drive(false);
     RunCalendar(ledger, calendar, nullptr);
     EXPECT_EQ(ledger.shownDate(), D(2009, 2, 5));
+    EXPECT_TRUE(script.Done());
     EXPECT_TRUE(dialogs.shown.empty());
 }

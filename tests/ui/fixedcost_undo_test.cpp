@@ -3,8 +3,6 @@
 // its redo leave each entry in the ledger at most once, none lost, and exactly once after the next start.
 #include <QApplication>
 #include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -12,8 +10,10 @@
 
 #include "KillPoint.h"
 #include "MainformStart.h"
+#include "ModalScript.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "core/CommaText.h"
 #include "core/MonthFile.h"
 #include "planning/FixedCost.h"
@@ -83,12 +83,9 @@ std::vector<Entry> Due(const fs::path& user) {
     return out;
 }
 
-// Posts every due entry once the confirmation opens; nothing due leaves the timer with nothing to do.
-void PostAllWhenAsked() {
-    QTimer::singleShot(0, [] {
-        if (auto* w = qobject_cast<Tfixedpostform*>(QApplication::activeModalWidget()))
-            w->postButton()->click();
-    });
+// Posts every due entry when the confirmation opens while the script lives; nothing due, it never opens.
+[[nodiscard]] ModalScript PostAllWhenAsked() {
+    return WhenModal<Tfixedpostform>([](Tfixedpostform& w) { w.postButton()->click(); });
 }
 
 class FixedCostUndoTest : public ::testing::Test {
@@ -109,7 +106,7 @@ TEST_F(FixedCostUndoTest, UndoMakesTheDatesDueAgainAndRedoPostsThemOnce) {
     const std::string templates = Bookkeeping();
     std::unique_ptr<Tmainform> main = StartMainform();
     ASSERT_NE(main, nullptr);
-    PostAllWhenAsked();
+    const ModalScript post = PostAllWhenAsked();
     main->FixedCostCheck();
     ASSERT_EQ(Posted(env.dataDir()), EachOnce());
     ASSERT_TRUE(Due(env.userDir()).empty());
@@ -117,9 +114,8 @@ TEST_F(FixedCostUndoTest, UndoMakesTheDatesDueAgainAndRedoPostsThemOnce) {
     ASSERT_NE(posted, templates);
 
     auto key = [&](Qt::Key k) {
-        QApplication::setActiveWindow(main.get());  // offscreen, nobody gives the activation back
-        QTest::keyClick(main->grid(), k, Qt::ControlModifier);
-        QCoreApplication::processEvents();
+        Activate(main.get());  // offscreen, nobody gives the activation back
+        Press(main->grid(), k, Qt::ControlModifier);
     };
     key(Qt::Key_Z);
     EXPECT_TRUE(Posted(env.dataDir()).empty());
@@ -136,7 +132,7 @@ TEST_F(FixedCostUndoTest, UndoMakesTheDatesDueAgainAndRedoPostsThemOnce) {
     main.reset();
     main = StartMainform();
     ASSERT_NE(main, nullptr);
-    PostAllWhenAsked();
+    const ModalScript again = PostAllWhenAsked();
     main->FixedCostCheck();
     EXPECT_EQ(Posted(env.dataDir()), EachOnce());
     EXPECT_TRUE(Due(env.userDir()).empty());
@@ -148,7 +144,7 @@ TEST_F(FixedCostUndoTest, APostingThroughTheLedgerIsOneStep) {
     Ledger ledger(ResolveFolders("/nonexistent"));
     ASSERT_EQ(ledger.Open({}).stop, Ledger::Stop::None);
     ASSERT_FALSE(ledger.LoadPage());
-    PostAllWhenAsked();
+    const ModalScript post = PostAllWhenAsked();
     RunFixedCostCheck(ledger, nullptr);
     EXPECT_EQ(Posted(env.dataDir()), EachOnce());
     EXPECT_EQ(ledger.history().UndoText(), QStringLiteral("固定費の記帳"));
@@ -186,7 +182,7 @@ TEST(FixedCostUndoKill, AKillAtAnyWriteOfThePostingItsUndoOrItsRedoLeavesEachEnt
         [&] {
             Ledger ledger(ResolveFolders("/nonexistent"));
             if (!startLedger(ledger)) return false;
-            PostAllWhenAsked();
+            const ModalScript post = PostAllWhenAsked();
             RunFixedCostCheck(ledger, nullptr);
             return ledger.history().CanUndo() && ledger.Undo().applied && ledger.Redo().applied;
         },
@@ -202,9 +198,8 @@ TEST(FixedCostUndoKill, AKillAtAnyWriteOfThePostingItsUndoOrItsRedoLeavesEachEnt
             {
                 Ledger ledger(ResolveFolders("/nonexistent"));
                 ASSERT_TRUE(startLedger(ledger)) << where;
-                PostAllWhenAsked();
+                const ModalScript post = PostAllWhenAsked();
                 RunFixedCostCheck(ledger, nullptr);
-                QCoreApplication::processEvents();  // a confirmation not needed leaves its timer here
             }
             EXPECT_EQ(Posted(env.dataDir()), EachOnce()) << where;
             EXPECT_TRUE(Due(env.userDir()).empty()) << where;

@@ -2,18 +2,17 @@
 
 #include <functional>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 #include "categories/CategoryPictures.h"
 #include "reports/ChartPalette.h"
 #include "reports/ReportTestData.h"
+#include "support/ModalScript.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/WindowDriver.h"
 #include "ui/common/Skin.h"
 #include "ui/reports/Tgraphform.h"
 
@@ -34,22 +33,15 @@ protected:
         return WhileOpen(
             [&] {
                 inside();
-                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-                QApplication::sendEvent(&form, &press);
+                Press(&form, static_cast<Qt::Key>(key));
             },
             reference);
     }
 
-    // Runs step once the window's event loop runs; the timer dies with the call, so a window that never
-    // opened leaves nothing behind to fire later.
+    // Runs step once the window is open; the script ends with the call, so a window that never opened
+    // leaves nothing behind to fire later.
     int WhileOpen(const std::function<void()>& step, Date reference) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &form, [&] {
-            step();
-            if (form.isVisible()) form.reject();  // never leave the test blocked
-        });
-        timer.start(0);
+        const ModalScript script = WhenModal<Tgraphform>([&](Tgraphform&) { step(); });
         return form.Execute(sources, reference);
     }
 

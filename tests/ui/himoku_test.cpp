@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include "categories/CategoryList.h"
 #include "categories/CategoryPictures.h"
@@ -18,8 +15,10 @@
 #include "core/Cp932.h"
 #include "core/Folders.h"
 #include "core/Settings.h"
+#include "support/ModalScript.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/WindowDriver.h"
 #include "ui/categories/CategoryCommands.h"
 #include "ui/categories/THIMOKUForm.h"
 #include "ui/main/Tmainform.h"
@@ -65,17 +64,6 @@ void ExpectSameList(const CategoryList& a, const CategoryList& b) {
     }
 }
 
-void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, key, mods);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
-    QApplication::sendEvent(w, &release);
-}
-
-void Settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
 class HimokuTest : public ::testing::Test {
 protected:
     void Open(const CellTable& t) {
@@ -97,14 +85,10 @@ protected:
     }
     // Types into the name cell of `row` and presses Enter; false when no editor opened there.
     bool TypeName(int row, const QString& text) {
-        const QModelIndex idx = Cell(1, row);
-        grid()->setCurrentIndex(idx);
-        grid()->edit(idx);
-        auto* editor = qobject_cast<QLineEdit*>(grid()->indexWidget(idx));
+        auto* editor = qobject_cast<QLineEdit*>(OpenEditor(grid(), row - 1, 1));
         if (!editor) return false;
         editor->setText(text);
-        SendKey(editor, Qt::Key_Return);
-        Settle();
+        Press(editor, Qt::Key_Return);
         return true;
     }
     void Select(std::initializer_list<std::pair<int, int>> cells) {
@@ -199,7 +183,7 @@ TEST_F(HimokuTest, CancelAndEscCloseWithoutWriting) {
     form.CancelButton()->click();
     EXPECT_FALSE(form.isVisible());
     form.show();
-    SendKey(grid(), Qt::Key_Escape);
+    Press(grid(), Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(ReadFileBytes(file()), before);
     EXPECT_TRUE(dialogs.shown.empty());
@@ -219,7 +203,7 @@ TEST_F(HimokuTest, FixedRowsKeepKindAndNameButTheirSuggestionsAreEditable) {
         grid()->edit(Cell(c.col, c.row));
         QWidget* editor = grid()->indexWidget(Cell(c.col, c.row));
         EXPECT_EQ(editor != nullptr, c.editable) << c.col << "," << c.row;
-        if (editor) SendKey(editor, Qt::Key_Escape);
+        if (editor) Press(editor, Qt::Key_Escape);
         Settle();
     }
     EXPECT_FALSE(THIMOKUForm::CanEdit(1, 0));
@@ -252,7 +236,7 @@ TEST_F(HimokuTest, NameCheckRefusesAnyOtherRowsNameIncludingTheHeader) {
             // The editor opens again on the refused cell.
             EXPECT_NE(grid()->indexWidget(Cell(1, 14)), nullptr);
             EXPECT_EQ(grid()->currentIndex(), Cell(1, 14));
-            SendKey(grid()->indexWidget(Cell(1, 14)), Qt::Key_Escape);
+            Press(grid()->indexWidget(Cell(1, 14)), Qt::Key_Escape);
             Settle();
         } else {
             EXPECT_TRUE(dialogs.shown.empty());
@@ -278,7 +262,7 @@ TEST_F(HimokuTest, KindIsChosenFromExactlyTwoEntries) {
     EXPECT_EQ(box->itemText(1), QStringLiteral("収入"));
     EXPECT_FALSE(box->isEditable());
     box->setCurrentIndex(1);
-    SendKey(box, Qt::Key_Return);
+    Press(box, Qt::Key_Return);
     Settle();
     EXPECT_EQ(form.CellText(0, 12), QStringLiteral("収入"));
 
@@ -322,18 +306,18 @@ TEST_F(HimokuTest, AddStopsAtTwentyFiveRowsButInsertHasNoBound) {
     EXPECT_TRUE(dialogs.shown.empty());
 
     grid()->setCurrentIndex(Cell(3, 20));
-    SendKey(grid(), Qt::Key_Insert);
+    Press(grid(), Qt::Key_Insert);
     EXPECT_EQ(form.RowCount(), 26);
     EXPECT_EQ(Name(20), QString());
     EXPECT_EQ(Name(21), QStringLiteral("分類20"));
-    SendKey(grid(), Qt::Key_Insert, Qt::ControlModifier);  // only the plain key inserts
+    Press(grid(), Qt::Key_Insert, Qt::ControlModifier);  // only the plain key inserts
     EXPECT_EQ(form.RowCount(), 26);
 }
 
 TEST_F(HimokuTest, RowRulesFollowTheRowNumberAfterAnInsert) {
     Open(MakeTable(1));  // row 12: Books
     grid()->setCurrentIndex(Cell(1, 5));
-    SendKey(grid(), Qt::Key_Insert);
+    Press(grid(), Qt::Key_Insert);
     EXPECT_EQ(Name(5), QString());
     EXPECT_EQ(Name(12), QStringLiteral("給料"));  // the fixed row pushed down is now editable
     EXPECT_TRUE(THIMOKUForm::CanEdit(1, 12));
@@ -419,7 +403,7 @@ TEST_F(HimokuTest, UntouchedCellsAreSavedByteForByte) {
     auto* editor = qobject_cast<QLineEdit*>(grid()->indexWidget(memo));
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("新"));
-    SendKey(editor, Qt::Key_Return);
+    Press(editor, Qt::Key_Return);
     Settle();
     dialogs.Answer(QMessageBox::Yes);
     form.SaveButton()->click();
@@ -499,12 +483,13 @@ TEST_F(HimokuTest, FailedSaveIsToldAndKeepsTheWindowAndItsEdits) {
 
 TEST_F(HimokuTest, ExecuteRunsModallyFromTheFile) {
     WriteFileBytes(file(), SerializeSettingDat(MakeTable(2)));
-    QTimer::singleShot(0, &form, [&] {
+    const ModalScript script = WhenModal<THIMOKUForm>([&](THIMOKUForm&) {
         EXPECT_TRUE(form.isModal());
         EXPECT_EQ(form.RowCount(), 14);
         form.CancelButton()->click();
     });
     form.Execute(file(), list, pictures, settings);
+    EXPECT_TRUE(script.Done());
     EXPECT_FALSE(form.isVisible());
 }
 
@@ -563,16 +548,15 @@ TEST(HimokuCommand, RunCategoryEditorOpensOnTheUserFolderFileAndSavesThere) {
     const SettingDatResult installed = LoadSettingDat(file);
     ASSERT_EQ(installed.status, SettingDatStatus::Ok);
 
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<THIMOKUForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->RowCount(), installed.table.rows);
-        EXPECT_EQ(form->CellText(1, 1), QString::fromStdString(Cp932ToUtf8(installed.table.At(1, 1))));
-        form->AddButton()->click();
-        form->SaveButton()->click();
+    const ModalScript script = WhenModal<THIMOKUForm>([&](THIMOKUForm& form) {
+        EXPECT_EQ(form.RowCount(), installed.table.rows);
+        EXPECT_EQ(form.CellText(1, 1), QString::fromStdString(Cp932ToUtf8(installed.table.At(1, 1))));
+        form.AddButton()->click();
+        form.SaveButton()->click();
     });
     dialogs.Answer(QMessageBox::Yes);
     RunCategoryEditor(main.ledger(), *main.categoryEditor(), &main);
+    EXPECT_TRUE(script.Done());
     EXPECT_EQ(LoadSettingDat(file).table.rows, installed.table.rows + 1);
     EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("変更を保存しますか")});
 }

@@ -1,19 +1,21 @@
 // The statement import driven through the main window: the mapping window, the review grid, what reaches
 // the month files, the remembered mapping, a failed store and files that are no statement.
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 
 #include "MainformStart.h"
+#include "ModalScript.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "core/AtomicFile.h"
 #include "core/Cp932.h"
 #include "ui/importing/ImportCommands.h"
@@ -28,22 +30,6 @@ namespace {
 
 QString FixturePath(const char* name) {
     return QString::fromStdString((fs::path(MIMOSA_FIXTURES) / "importing" / name).string());
-}
-
-// Runs fn once on the first modal window of type T that comes up (polled, as the windows open one after
-// the other inside one command).
-template <class T>
-void OnModal(std::function<void(T&)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(*w);
-        }
-    });
-    timer->start();
 }
 
 void SetCategory(ImportReviewModel& m, int row, const QString& name) {
@@ -77,18 +63,20 @@ protected:
     QString income;
 };
 
-TEST_F(ImportTest, MenuItemComesLastWithCtrlI) {
-    const QList<QAction*> items = form->mainMenu()->actions();
-    ASSERT_GE(items.size(), 2);
-    EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("固定費"));  // in the group of the new windows
-    EXPECT_EQ(items.back()->text(), QStringLiteral("明細の取り込み"));
-    EXPECT_EQ(items.back()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+TEST_F(ImportTest, MenuItemFollowsFixedCostsWithCtrlI) {
+    const QStringList items = MenuTexts(form->mainMenu());
+    const qsizetype at = items.indexOf(QStringLiteral("明細の取り込み"));
+    ASSERT_GE(at, 1);
+    EXPECT_EQ(items[at - 1], QStringLiteral("固定費"));  // in the group of the new windows
+    EXPECT_EQ(MenuItem(form->mainMenu(), QStringLiteral("明細の取り込み"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_I));
 }
 
 TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
     dialogs.AnswerPath(FixturePath("bank_sjis.csv"));
     bool mapped = false, reviewed = false;
-    OnModal<Timportmapform>([&](Timportmapform& w) {
+    ModalScript windows;
+    windows.Then<Timportmapform>([&](Timportmapform& w) {
         mapped = true;
         EXPECT_EQ(w.RoleBox(0)->currentText(), QStringLiteral("日付"));
         EXPECT_EQ(w.RoleBox(2)->currentText(), QStringLiteral("出金"));
@@ -96,7 +84,7 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
         EXPECT_EQ(w.SkipBox()->value(), 1);
         w.NextButton()->click();
     });
-    OnModal<Timportform>([&](Timportform& w) {
+    windows.Then<Timportform>([&](Timportform& w) {
         reviewed = true;
         ImportReviewModel& m = *w.Model();
         ASSERT_EQ(m.rowCount(), 6);
@@ -140,7 +128,7 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
     // its category from the ledger), Esc stores nothing.
     dialogs.AnswerPath(FixturePath("bank_sjis.csv"));
     bool again = false;
-    OnModal<Timportform>([&](Timportform& w) {
+    windows.Then<Timportform>([&](Timportform& w) {
         again = true;
         ImportReviewModel& m = *w.Model();
         for (int r : {0, 1, 2, 3, 4}) {
@@ -160,7 +148,7 @@ TEST_F(ImportTest, BankCsvIsMappedReviewedAndStoredDayByDayThenRemembered) {
 
 TEST_F(ImportTest, AFailedStoreStopsAndNamesTheDaysAlreadyStored) {
     dialogs.AnswerPath(FixturePath("bank.ofx"));
-    OnModal<Timportform>([&](Timportform& w) {
+    const ModalScript review = WhenModal<Timportform>([&](Timportform& w) {
         ImportReviewModel& m = *w.Model();
         ASSERT_EQ(m.rowCount(), 3);
         SetCategory(m, 0, QStringLiteral("水道光熱費"));
@@ -181,6 +169,7 @@ TEST_F(ImportTest, AFailedStoreStopsAndNamesTheDaysAlreadyStored) {
         ActiveFileSysCalls() = RealFileSysCalls();
     });
     RunStatementImport(form->ledger(), form.get());
+    EXPECT_TRUE(review.Done());
     ASSERT_FALSE(dialogs.shown.empty());
     const QString text = dialogs.shown.back().text;
     EXPECT_TRUE(text.contains(QStringLiteral("202405.csv"))) << text.toStdString();
@@ -193,25 +182,98 @@ TEST_F(ImportTest, AFailedStoreStopsAndNamesTheDaysAlreadyStored) {
     EXPECT_EQ(may.find("20240531,通信費"), std::string::npos);
 }
 
+// Whatever is picked, the window answers at once: a fifo is not waited on, a device or a huge file not
+// read; the message names the file and why.
 TEST_F(ImportTest, FilesThatAreNoStatementAreRefusedAndNothingIsWritten) {
     TempDir dir;
-    const std::pair<const char*, std::string> files[] = {
-        {"image.csv", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
-        {"list.txt", "りんご\r\nみかん\r\n"},
-        {"empty.csv", ""},
-        {"broken.ofx", "OFXHEADER:100\r\n<OFX><BANKMSGSRSV1></OFX>"},
+    const auto write = [&](const char* name, const std::string& bytes) {
+        return [&dir, name, bytes] { WriteFileBytes(dir.path() / name, bytes); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        QString why;
+    };
+    const Case cases[] = {
+        {"image.csv", write("image.csv", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
+         QStringLiteral("3 行目: 文字のファイルではありません。")},
+        {"list.txt", write("list.txt", "りんご\r\nみかん\r\n"), QStringLiteral("列が足りません。")},
+        {"empty.csv", write("empty.csv", ""), QStringLiteral("読み取れる行がありません。")},
+        {"broken.ofx", write("broken.ofx", "OFXHEADER:100\r\n<OFX><BANKMSGSRSV1></OFX>"),
+         QStringLiteral("取り込める取引がありません。")},
+        {"dollars.ofx",
+         write("dollars.ofx",
+               "OFXHEADER:100\r\n<OFX>\r\n<CURDEF>USD\r\n<STMTTRN><DTPOSTED>20240501"
+               "<TRNAMT>-12.5<NAME>Coffee</STMTTRN></OFX>"),
+         QStringLiteral("3 行目: 円以外の通貨の明細です。")},
+        {"fifo.csv", [&] { ASSERT_EQ(::mkfifo((dir.path() / "fifo.csv").c_str(), 0600), 0); },
+         QStringLiteral("理由: 通常のファイルではありません")},
+        {"zero.csv", [&] { fs::create_symlink("/dev/zero", dir.path() / "zero.csv"); },
+         QStringLiteral("理由: 通常のファイルではありません")},
+        {"huge.csv",
+         [&] { fs::resize_file((write("huge.csv", "")(), dir.path() / "huge.csv"), kMaxStatementBytes + 1); },
+         QStringLiteral("理由: ファイルが大きすぎます")},
     };
     const std::string before = ReadFileBytes(env.dataDir() / "202405.csv");
-    for (const auto& [name, bytes] : files) {
-        WriteFileBytes(dir.path() / name, bytes);
-        dialogs.AnswerPath(QString::fromStdString((dir.path() / name).string()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const QString path = QString::fromStdString((dir.path() / c.name).string());
+        dialogs.AnswerPath(path);
         const size_t messages = dialogs.shown.size();
         RunStatementImport(form->ledger(), form.get());
-        ASSERT_EQ(dialogs.shown.size(), messages + 1) << name;
+        ASSERT_EQ(dialogs.shown.size(), messages + 1);
         EXPECT_EQ(dialogs.shown.back().caption, QStringLiteral("明細の取り込み"));
+        const QString text = dialogs.shown.back().text;
+        EXPECT_TRUE(text.contains(path)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.why)) << text.toStdString();
     }
     EXPECT_EQ(ReadFileBytes(env.dataDir() / "202405.csv"), before);
     EXPECT_FALSE(fs::exists(env.userDir() / "importmap.csv"));
+}
+
+// The review shows each line as it will be stored: the decimals the ledger keeps, the characters Shift-JIS
+// gives back; an amount or a date that is not what it seems cannot be ticked.
+TEST_F(ImportTest, TheReviewShowsWhatWillBeStored) {
+    TempDir dir;
+    WriteFileBytes(dir.path() / "s.csv",
+                   "日付,摘要,金額\n"
+                   "2024/5/20,東京〜大阪 −割引,1.23456\n"
+                   "2024/5/21,端数,0.00004\n"
+                   "2024/5/22,区切り,\"1,2,3\"\n"
+                   "H31.5.1,改元後,100\n"
+                   "R1.5.1,令和,\"1,000\"\n");
+    dialogs.AnswerPath(QString::fromStdString((dir.path() / "s.csv").string()));
+    bool reviewed = false;
+    ModalScript windows;
+    windows.Then<Timportmapform>([](Timportmapform& w) { w.NextButton()->click(); });
+    windows.Then<Timportform>([&](Timportform& w) {
+        reviewed = true;
+        ImportReviewModel& m = *w.Model();
+        ASSERT_EQ(m.rowCount(), 5);
+        const auto cell = [&](int r, int c) { return m.data(m.index(r, c), Qt::DisplayRole).toString(); };
+        EXPECT_EQ(cell(0, ImportReviewModel::kDescription), QStringLiteral("東京～大阪 －割引"));
+        EXPECT_EQ(cell(0, ImportReviewModel::kAmount), QStringLiteral("出金 1.2346"));
+        EXPECT_EQ(cell(1, ImportReviewModel::kState), QStringLiteral("金額が0です"));
+        EXPECT_EQ(cell(2, ImportReviewModel::kState), QStringLiteral("金額を読めません"));
+        EXPECT_EQ(cell(3, ImportReviewModel::kState), QStringLiteral("日付を読めません"));
+        for (int r : {1, 2, 3}) {
+            SetCategory(m, r, QStringLiteral("食費"));
+            EXPECT_FALSE(m.setData(m.index(r, 0), Qt::Checked, Qt::CheckStateRole)) << r;
+        }
+        SetCategory(m, 0, QStringLiteral("食費"));
+        SetCategory(m, 4, QStringLiteral("食費"));
+        EXPECT_EQ(cell(0, ImportReviewModel::kAmount), QStringLiteral("1.2346"));
+        // An edit too is shown as it will be stored.
+        ASSERT_TRUE(m.setData(m.index(4, ImportReviewModel::kMemo), QStringLiteral("〜"), Qt::EditRole));
+        EXPECT_EQ(cell(4, ImportReviewModel::kMemo), QStringLiteral("～"));
+        w.ImportButton()->click();
+    });
+    RunStatementImport(form->ledger(), form.get());
+    ASSERT_TRUE(reviewed);
+    const std::string may = MonthFile("202405");
+    EXPECT_NE(may.find("20240520,食費,\"東京～大阪 －割引\",1.2346,\r\n"), std::string::npos) << may;
+    EXPECT_EQ(MonthFile("201905"), "20190501,食費,令和,1000,～\r\n");
 }
 
 }  // namespace

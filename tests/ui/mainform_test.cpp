@@ -11,18 +11,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "MainformStart.h"
+#include "ModalScript.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "core/AtomicFile.h"
 #include "core/Folders.h"
-#include "core/SingleInstance.h"
 #include "tools/Backup.h"
 #include "ui/main/DayPageModel.h"
 #include "ui/main/DayPageView.h"
@@ -49,39 +48,9 @@ protected:
     DayPageView* grid() { return form->grid(); }
     DayPageModel* model() { return grid()->pageModel(); }
 
-    // Types text into a text cell's editor and ends the edit with Return.
-    void TypeInto(int row, int col, const QString& text) {
-        const QModelIndex idx = model()->index(row, col);
-        grid()->setCurrentIndex(idx);
-        grid()->edit(idx);
-        auto* ed = qobject_cast<QLineEdit*>(grid()->pageDelegate()->currentEditor());
-        ASSERT_NE(ed, nullptr);
-        ed->setText(text);
-        QTest::keyClick(ed, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    // Picks an entry of a pick-list cell the way the editor commits it.
-    void Pick(int row, int col, const QString& item) {
-        const QModelIndex idx = model()->index(row, col);
-        grid()->setCurrentIndex(idx);
-        grid()->edit(idx);
-        auto* combo = qobject_cast<QComboBox*>(grid()->pageDelegate()->currentEditor());
-        ASSERT_NE(combo, nullptr);
-        combo->hidePopup();
-        const int i = combo->findText(item);
-        ASSERT_GE(i, 0) << item.toStdString();
-        combo->setCurrentIndex(i);
-        emit combo->activated(i);
-        QCoreApplication::processEvents();
-    }
     QString Cell(int row, int col) {
         return model()->data(model()->index(row, col), Qt::DisplayRole).toString();
     }
-    void KeyRelease(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(w, key, mods);
-        QCoreApplication::processEvents();
-    }
-
     FixedClock today{2024, 5, 31};
     TestUserEnv env;
     ScriptedDialogs dialogs;
@@ -143,51 +112,34 @@ TEST_F(MainformTest, MissingSettingDatStopsWithNoticeAfterMakingTheFolders) {
     EXPECT_TRUE(fs::is_empty(env.dataDir()));
 }
 
-TEST_F(MainformTest, SecondCopyOnTheSameDataIsRefusedWhateverItsRuntimeFolder) {
-    TempDir otherRuntime;
-    const std::string runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-    fs::create_directories(env.userDir());
-    SingleInstance first(env.userDir());
-    ::setenv("XDG_RUNTIME_DIR", otherRuntime.path().c_str(), 1);
-    SingleInstance second(env.userDir());
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    EXPECT_TRUE(first.Acquired());
-    EXPECT_FALSE(second.Acquired());
-    EXPECT_TRUE(fs::exists(env.userDir() / "jlpzreil86.lock"));
-    // Another data set is another lock.
-    TempDir otherUser;
-    SingleInstance third(otherUser.path());
-    EXPECT_TRUE(third.Acquired());
-}
-
 TEST_F(MainformTest, PageDownSavesThenLoadsTheNextDayAcrossMonths) {
     WriteFileBytes(MonthFile("202406"), Sj("20240601,交通費,電車,300,\r\n"));
     Tmainform& f = Start();
-    Pick(0, 0, QStringLiteral("食費"));
-    TypeInto(0, 2, QStringLiteral("800"));
+    Pick(grid(), 0, 0, QStringLiteral("食費"));
+    TypeInto(grid(), 0, 2, QStringLiteral("800"));
     EXPECT_EQ(f.labelDay()->text(), QStringLiteral("今日の収支 ▲ ¥800"));
     EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ¥0"));  // not on a cell edit
-    KeyRelease(grid(), Qt::Key_PageDown);
+    Press(grid(), Qt::Key_PageDown);
     EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240531,食費,,800,\r\n"));
     EXPECT_EQ(f.ledger().shownDate(), MakeDate(2024, 6, 1));
     EXPECT_EQ(f.labelDate()->text(), QStringLiteral("2024/06/01 (土)"));
     EXPECT_EQ(Cell(0, 1), QStringLiteral("電車"));
     EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ▲ ¥300"));
-    KeyRelease(grid(), Qt::Key_PageUp);
+    Press(grid(), Qt::Key_PageUp);
     EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
     EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ▲ ¥800"));
 }
 
 TEST_F(MainformTest, FailedSaveIsReportedAndTheDayStaysWithItsEdits) {
     Tmainform& f = Start();
-    Pick(0, 0, QStringLiteral("食費"));
-    TypeInto(0, 2, QStringLiteral("800"));
+    Pick(grid(), 0, 0, QStringLiteral("食費"));
+    TypeInto(grid(), 0, 2, QStringLiteral("800"));
     fs::create_directories(MonthFile("202405"));  // a folder where the month file should be: unreadable
-    KeyRelease(grid(), Qt::Key_PageDown);
+    Press(grid(), Qt::Key_PageDown);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
     EXPECT_TRUE(dialogs.shown[0].text.contains(QString::fromStdString(MonthFile("202405").string())));
-    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("Is a directory")));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("通常のファイルではありません")));
     EXPECT_EQ(f.ledger().shownDate(), MakeDate(2024, 5, 31));
     EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
 }
@@ -202,20 +154,19 @@ TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
         const char* blockedYm;  // the month file replaced by a folder
         std::function<void(Tmainform&)> move;
     };
-    auto key = [this](Qt::Key k) { return [this, k](Tmainform&) { KeyRelease(grid(), k); }; };
+    auto key = [this](Qt::Key k) { return [this, k](Tmainform&) { Press(grid(), k); }; };
     const Case cases[] = {
         {"PageDown", false, "202406", key(Qt::Key_PageDown)},
         {"PageUp", true, "202405", key(Qt::Key_PageUp)},
         {"Home", true, "202405", key(Qt::Key_Home)},
         {"calendar", false, "202406",
          [](Tmainform& f) {
-             QTimer::singleShot(0, [] {
-                 auto* cal = qobject_cast<Tcalendarform*>(QApplication::activeModalWidget());
-                 ASSERT_NE(cal, nullptr);
-                 cal->NextButton()->click();
-                 cal->OkButton()->click();
+             const ModalScript calendar = WhenModal<Tcalendarform>([](Tcalendarform& cal) {
+                 cal.NextButton()->click();
+                 cal.OkButton()->click();
              });
              f.SpeedButton4Click();
+             EXPECT_TRUE(calendar.Done());
          }},
         {"search hit", false, "202406",
          [this](Tmainform& f) {
@@ -236,11 +187,11 @@ TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
         dialogs.shown.clear();
         WriteFileBytes(MonthFile("202406"), "20240620,misc,June,1,\r\n");
         Tmainform& f = Start();
-        if (c.startOnJune1) KeyRelease(grid(), Qt::Key_PageDown);
+        if (c.startOnJune1) Press(grid(), Qt::Key_PageDown);
         const Date shown = f.ledger().shownDate();
         const QString label = f.labelDate()->text();
-        Pick(0, 0, QStringLiteral("食費"));
-        TypeInto(0, 2, QStringLiteral("800"));
+        Pick(grid(), 0, 0, QStringLiteral("食費"));
+        TypeInto(grid(), 0, 2, QStringLiteral("800"));
         const std::string keep = ReadFileBytes(MonthFile("202406"));
         if (std::string(c.name) != "search hit") {
             fs::remove(MonthFile(c.blockedYm));
@@ -254,7 +205,7 @@ TEST_F(MainformTest, DayMoveWhoseLoadFailsKeepsTheShownDayAndItsRows) {
         EXPECT_EQ(Cell(0, 2), QStringLiteral("800"));
         ASSERT_FALSE(dialogs.shown.empty());
         EXPECT_TRUE(dialogs.shown[0].text.contains(QString::fromStdString(MonthFile(c.blockedYm).string())));
-        EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("Is a directory")));
+        EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("通常のファイルではありません")));
 
         fs::remove(MonthFile(c.blockedYm));
         if (std::string(c.blockedYm) == "202406") WriteFileBytes(MonthFile("202406"), keep);
@@ -274,8 +225,8 @@ TEST_F(MainformTest, ClosingDayChangeWithAFailedSaveStillShowsTheNewPeriodsTotal
     // 25 May belongs to May under the calendar month and to the period ending 25 May under closing day 25.
     WriteFileBytes(MonthFile("202406"), Sj("20240601,食費,,1000,\r\n"));
     Tmainform& f = Start();
-    Pick(0, 0, QStringLiteral("食費"));
-    TypeInto(0, 2, QStringLiteral("800"));
+    Pick(grid(), 0, 0, QStringLiteral("食費"));
+    TypeInto(grid(), 0, 2, QStringLiteral("800"));
     EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ¥0"));
     // The save of 31 May fails; the month files stay readable.
     const FileSysCalls saved = ActiveFileSysCalls();
@@ -284,12 +235,13 @@ TEST_F(MainformTest, ClosingDayChangeWithAFailedSaveStillShowsTheNewPeriodsTotal
         return -1;
     };
     Tsimeform* dlg = f.closingDayDialog();
-    QTimer::singleShot(0, [&] {
+    const ModalScript closing = WhenModal<Tsimeform>([&](Tsimeform&) {
         dlg->option2()->setChecked(true);
         dlg->dayField()->setText(QStringLiteral("25"));
         dlg->DecideClick();
     });
     f.N9Click();
+    EXPECT_TRUE(closing.Done());
     ActiveFileSysCalls() = saved;
     EXPECT_EQ(f.ledger().settings().closingDay, 25);
     ASSERT_FALSE(dialogs.shown.empty());
@@ -350,15 +302,12 @@ TEST_F(MainformTest, StartFinishesAnInterruptedRestoreAndSaysWhichWay) {
 
 TEST_F(MainformTest, DayMoveWhileEditingCommitsTheEdit) {
     Tmainform& f = Start();
-    Pick(0, 0, QStringLiteral("食費"));
-    TypeInto(0, 2, QStringLiteral("500"));
-    const QModelIndex memo = model()->index(0, 3);
-    grid()->setCurrentIndex(memo);
-    grid()->edit(memo);
-    auto* ed = qobject_cast<QLineEdit*>(grid()->pageDelegate()->currentEditor());
+    Pick(grid(), 0, 0, QStringLiteral("食費"));
+    TypeInto(grid(), 0, 2, QStringLiteral("500"));
+    auto* ed = qobject_cast<QLineEdit*>(OpenEditor(grid(), 0, 3));
     ASSERT_NE(ed, nullptr);
     ed->setText(QStringLiteral("typed"));
-    KeyRelease(ed, Qt::Key_Home);  // today, from inside the editor
+    Press(ed, Qt::Key_Home);  // today, from inside the editor
     EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240531,食費,,500,typed\r\n"));
     EXPECT_EQ(f.ledger().shownDate(), MakeDate(2024, 5, 31));
     EXPECT_EQ(Cell(0, 3), QStringLiteral("typed"));
@@ -366,26 +315,26 @@ TEST_F(MainformTest, DayMoveWhileEditingCommitsTheEdit) {
 
 TEST_F(MainformTest, AmountsThatAreNotNumbersAreRefusedAndTheOldTextReturns) {
     Start();
-    Pick(0, 0, QStringLiteral("食費"));
-    TypeInto(0, 2, QStringLiteral("700"));
+    Pick(grid(), 0, 0, QStringLiteral("食費"));
+    TypeInto(grid(), 0, 2, QStringLiteral("700"));
     for (const char* bad : {"1,000", "１０００", "", "abc", "99999999999999999999"}) {
-        TypeInto(0, 2, QString::fromUtf8(bad));
+        TypeInto(grid(), 0, 2, QString::fromUtf8(bad));
         EXPECT_EQ(Cell(0, 2), QStringLiteral("700")) << bad;
         QCoreApplication::processEvents();
         EXPECT_TRUE(grid()->IsEditing()) << "editor reopened after " << bad;
         grid()->CommitEdit();
     }
     EXPECT_TRUE(dialogs.shown.empty());
-    TypeInto(0, 2, QStringLiteral("-500"));
+    TypeInto(grid(), 0, 2, QStringLiteral("-500"));
     EXPECT_EQ(form->labelDay()->text(), QStringLiteral("今日の収支 ¥500"));
 }
 
 TEST_F(MainformTest, MemoLineBreaksBecomeBlanksAndUnencodableTextIsRefused) {
     Start();
-    Pick(0, 0, QStringLiteral("食費"));
-    TypeInto(0, 3, QStringLiteral("a\r\nb\nc"));
+    Pick(grid(), 0, 0, QStringLiteral("食費"));
+    TypeInto(grid(), 0, 3, QStringLiteral("a\r\nb\nc"));
     EXPECT_EQ(Cell(0, 3), QStringLiteral("a  b c"));
-    TypeInto(0, 3, QStringLiteral("smile 😀"));
+    TypeInto(grid(), 0, 3, QStringLiteral("smile 😀"));
     EXPECT_EQ(Cell(0, 3), QStringLiteral("a  b c"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
@@ -393,27 +342,24 @@ TEST_F(MainformTest, MemoLineBreaksBecomeBlanksAndUnencodableTextIsRefused) {
 
 TEST_F(MainformTest, DescriptionPickListFollowsTheRowsCategory) {
     Start();
-    const QModelIndex desc = model()->index(0, 1);
-    grid()->setCurrentIndex(desc);
-    grid()->edit(desc);
-    auto* combo = qobject_cast<QComboBox*>(grid()->pageDelegate()->currentEditor());
+    auto* combo = qobject_cast<QComboBox*>(OpenEditor(grid(), 0, 1));
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->count(), 0);  // no category: nothing to pick
     grid()->CommitEdit();
-    Pick(0, 0, QStringLiteral("交通費"));
-    Pick(0, 1, QStringLiteral("バス"));
+    Pick(grid(), 0, 0, QStringLiteral("交通費"));
+    Pick(grid(), 0, 1, QStringLiteral("バス"));
     EXPECT_EQ(Cell(0, 1), QStringLiteral("バス"));
 }
 
 TEST_F(MainformTest, EnterMovesRightAndAppendsARowAfterTheLastMemo) {
     Start();
     grid()->setCurrentIndex(model()->index(0, 2));
-    KeyRelease(grid(), Qt::Key_Return);
+    Press(grid(), Qt::Key_Return);
     EXPECT_EQ(grid()->currentIndex(), model()->index(0, 3));
-    KeyRelease(grid(), Qt::Key_Return);
+    Press(grid(), Qt::Key_Return);
     EXPECT_EQ(model()->rowCount(), 2);
     EXPECT_EQ(grid()->currentIndex(), model()->index(1, 0));
-    KeyRelease(grid(), Qt::Key_Insert);
+    Press(grid(), Qt::Key_Insert);
     EXPECT_EQ(model()->rowCount(), 3);
 }
 
@@ -422,19 +368,19 @@ TEST_F(MainformTest, DeleteRules) {
     Tmainform& f = Start();
     // Only the category column selected: no row found.
     grid()->setCurrentIndex(model()->index(1, 0));
-    KeyRelease(grid(), Qt::Key_Delete);
+    Press(grid(), Qt::Key_Delete);
     EXPECT_EQ(model()->rowCount(), 2);
     EXPECT_TRUE(dialogs.shown.empty());
     // Ctrl+D on the amount of row 2, cancelled, then confirmed.
     grid()->setCurrentIndex(model()->index(1, 2));
     dialogs.Answer(QMessageBox::Cancel);
-    KeyRelease(grid(), Qt::Key_D, Qt::ControlModifier);
+    Press(grid(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(model()->rowCount(), 2);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("確認"));
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("行を削除します。よろしいですか？"));
     dialogs.Answer(QMessageBox::Ok);
-    KeyRelease(grid(), Qt::Key_D, Qt::ControlModifier);
+    Press(grid(), Qt::Key_D, Qt::ControlModifier);
     ASSERT_EQ(model()->rowCount(), 1);
     EXPECT_EQ(Cell(0, 2), QStringLiteral("1"));
     // The last row holding data is cleared after asking; the empty row is cleared without asking.
@@ -447,7 +393,7 @@ TEST_F(MainformTest, DeleteRules) {
     const size_t asked = dialogs.shown.size();
     f.DeleteRowClick();
     EXPECT_EQ(dialogs.shown.size(), asked);
-    KeyRelease(grid(), Qt::Key_PageDown);
+    Press(grid(), Qt::Key_PageDown);
     EXPECT_EQ(ReadFileBytes(MonthFile("202405")), "");
 }
 
@@ -469,17 +415,17 @@ TEST_F(MainformTest, ExpenseOnlyModeSwitchesBothLabels) {
     WriteFileBytes(MonthFile("202405"), Sj("20240531,給料,,300000,\r\n20240531,食費,,1000,\r\n"));
     Tmainform& f = Start();
     EXPECT_EQ(f.labelDay()->text(), QStringLiteral("今日の収支 ¥299,000"));
-    KeyRelease(grid(), Qt::Key_F8);
+    Press(grid(), Qt::Key_F8);
     EXPECT_EQ(f.labelDay()->text(), QStringLiteral("今日の支出 ▲ ¥1,000"));
     EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の総支出 ▲ ¥1,000"));
-    KeyRelease(grid(), Qt::Key_F8);
+    Press(grid(), Qt::Key_F8);
     EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ¥299,000"));
 }
 
 TEST_F(MainformTest, ClosingSavesThePageAndWritesIniInOrder) {
     Tmainform& f = Start();
-    Pick(0, 0, QStringLiteral("食費"));
-    TypeInto(0, 2, QStringLiteral("800"));
+    Pick(grid(), 0, 0, QStringLiteral("食費"));
+    TypeInto(grid(), 0, 2, QStringLiteral("800"));
     f.close();
     EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240531,食費,,800,\r\n"));
     EXPECT_EQ(
@@ -490,7 +436,8 @@ TEST_F(MainformTest, ClosingSavesThePageAndWritesIniInOrder) {
 TEST_F(MainformTest, ClosingDayDialogRefusesBadDaysAndAppliesTheChoice) {
     Tmainform& f = Start();
     Tsimeform* dlg = f.closingDayDialog();
-    QTimer::singleShot(0, [&] {
+    ModalScript closing;
+    closing.Then<Tsimeform>([&](Tsimeform&) {
         dlg->option2()->setChecked(true);
         dlg->dayField()->setText(QStringLiteral("１５"));
         dlg->DecideClick();
@@ -508,20 +455,20 @@ TEST_F(MainformTest, ClosingDayDialogRefusesBadDaysAndAppliesTheChoice) {
     EXPECT_EQ(f.ledger().settings().closingDay, 15);
     EXPECT_FALSE(f.ledger().settings().sime15before);
     // Esc does not cancel the dialog.
-    QTimer::singleShot(0, [&] {
-        QTest::keyClick(dlg, Qt::Key_Escape);
+    closing.Then<Tsimeform>([&](Tsimeform&) {
+        Press(dlg, Qt::Key_Escape);
         EXPECT_TRUE(dlg->isVisible());
         dlg->option1()->setChecked(true);
         dlg->DecideClick();
     });
     f.N9Click();
+    EXPECT_TRUE(closing.Done());
     EXPECT_EQ(f.ledger().settings().closingDay, 0);
 }
 
 TEST_F(MainformTest, HiddenMenuItemsStillCarryTheirShortCuts) {
     Tmainform& f = Start();
-    QStringList shown;
-    for (QAction* a : f.mainMenu()->actions()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    const QStringList shown = MenuTexts(f.mainMenu());
     EXPECT_EQ(shown, (QStringList{"今日へ...（入力完了）",
                                   "-",
                                   "行削除",
@@ -547,12 +494,55 @@ TEST_F(MainformTest, HiddenMenuItemsStillCarryTheirShortCuts) {
                                   "-",
                                   "予算",
                                   "固定費",
-                                  "明細の取り込み"}));
+                                  "明細の取り込み",
+                                  "年間集計"}));
     QStringList keys;
-    for (QAction* a : f.actions()) keys << a->shortcut().toString();
-    for (const char* k : {"Ctrl+K", "Ctrl+G", "Ctrl+H", "Ctrl+M", "F8", "Ctrl+B", "Ctrl+R", "Ctrl+I"})
+    for (QAction* a : f.actions())
+        for (const QKeySequence& k : a->shortcuts()) keys << k.toString();
+    for (const char* k :
+         {"Ctrl+K", "Ctrl+G", "Ctrl+H", "Ctrl+M", "F8", "Ctrl+B", "Ctrl+R", "Ctrl+I", "Ctrl+E"})
         EXPECT_TRUE(keys.contains(k)) << k;
-    EXPECT_EQ(keys.count(QStringLiteral("Ctrl+D")), 1);  // only the delete command owns it
+    // No key belongs to two commands (Ctrl+D only to the delete command, though shown beside the calculator).
+    for (const QString& k : keys) EXPECT_EQ(keys.count(k), 1) << k.toStdString();
+}
+
+// The keyboard alone: F2 opens the pick list, arrows and Enter choose; a key on a text cell opens its editor
+// and the rest follows it there, Japanese too; Enter ends each edit and moves on; the day is saved on
+// leaving.
+TEST_F(MainformTest, AnEntryMadeWithTheKeyboardAloneReachesTheMonthFile) {
+    Start();
+    EXPECT_EQ(Focused(), grid());
+    Press(Qt::Key_F2);
+    EXPECT_EQ(TextOf(Focused()), QStringLiteral("食費"));
+    Press(Qt::Key_Down);
+    Enter();
+    EXPECT_EQ(Cell(0, 0), QStringLiteral("日用品"));
+    Enter();  // past the description
+    TypeText(QStringLiteral("800"));
+    EXPECT_EQ(TextOf(Focused()), QStringLiteral("800"));
+    Enter();
+    TypeText(QStringLiteral("洗剤 ２本"));
+    Enter();
+    EXPECT_EQ(Cell(0, 3), QStringLiteral("洗剤 ２本"));
+    EXPECT_EQ(grid()->currentIndex(), model()->index(1, 0));
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(ReadFileBytes(MonthFile("202405")), Sj("20240531,日用品,,800,\"洗剤 ２本\"\r\n"));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(MainformTest, ClosingDayIsChosenWithTheKeyboardAlone) {
+    Tmainform& f = Start();
+    const ModalScript closing = WhenModal<Tsimeform>([](Tsimeform&) {
+        Press(Qt::Key_Down);  // the second choice of the group
+        Tab();
+        EXPECT_EQ(TextOf(Focused()), QStringLiteral("25"));
+        TypeText(QStringLiteral("20"));  // replaces the field, selected on entering it
+        Enter();
+    });
+    f.N9Click();
+    EXPECT_TRUE(closing.Done());
+    EXPECT_EQ(f.ledger().settings().closingDay, 20);
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 }  // namespace

@@ -3,19 +3,18 @@
 #include <functional>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 
 #include "categories/CategoryPictures.h"
 #include "reports/ChartPalette.h"
 #include "reports/ReportTestData.h"
+#include "support/ModalScript.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/WindowDriver.h"
 #include "ui/common/Skin.h"
 #include "ui/reports/Tmonthgraph.h"
 
@@ -45,19 +44,8 @@ protected:
 
     // Opens the window modally, runs step while it is open, and makes sure it closes.
     int WhileOpen(const std::function<void()>& step, QWidget* centreOn = nullptr) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &form, [&] {
-            step();
-            if (form.isVisible()) form.reject();
-        });
-        timer.start(0);
+        const ModalScript script = WhenModal<Tmonthgraph>([&](Tmonthgraph&) { step(); });
         return form.Execute(sources, MakeDate(2024, 8, 15), centreOn);
-    }
-
-    static void Key(QWidget* w, int key) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
     }
 
     TempDir dir;
@@ -204,10 +192,10 @@ TEST_F(MonthgraphTest, CentredOnTheMainWindowEnterIgnoredEscCloses) {
     const int result = WhileOpen(
         [&] {
             at = form.pos();
-            Key(&form, Qt::Key_Return);
-            Key(&form, Qt::Key_Enter);
+            Press(&form, Qt::Key_Return);
+            Press(&form, Qt::Key_Enter);
             stillOpen = form.isVisible();
-            Key(&form, Qt::Key_Escape);
+            Press(&form, Qt::Key_Escape);
         },
         &anchor);
     EXPECT_EQ(at, QPoint(100 + (800 - 689) / 2, 50 + (600 - 393) / 2));

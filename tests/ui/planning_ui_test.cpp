@@ -1,20 +1,16 @@
 // The budget, fixed-cost and posting windows driven through the real main window offscreen.
 #include <cerrno>
-#include <functional>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "MainformStart.h"
+#include "ModalScript.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "core/AtomicFile.h"
 #include "core/CommaText.h"
 #include "core/MonthFile.h"
@@ -30,37 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs step on the modal window once it is open; whatever step leaves open is closed, so nothing blocks.
-template <class W>
-void WhenOpen(const std::function<void(W&)>& step, bool* opened = nullptr) {
-    QTimer::singleShot(0, [step, opened] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (opened) *opened = w != nullptr;
-        if (!w) return;
-        step(*w);
-        if (w->isVisible()) w->done(QDialog::Rejected);
-    });
-}
-
-void PressKey(QWidget* w, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-}
-
 QString CellText(QTableWidget* t, int r, int c) {
     const QTableWidgetItem* item = t->item(r, c);
     return item ? item->text() : QString();
-}
-
-// Types into a cell's editor and ends the edit with Return.
-void TypeInto(QTableWidget* t, int r, int c, const QString& text) {
-    t->setCurrentCell(r, c);
-    t->editItem(t->item(r, c));
-    auto* ed = qobject_cast<QLineEdit*>(t->indexWidget(t->currentIndex()));
-    ASSERT_NE(ed, nullptr) << "no editor on " << r << "," << c;
-    ed->setText(text);
-    QTest::keyClick(ed, Qt::Key_Return);
-    QCoreApplication::processEvents();
 }
 
 class PlanningUiTest : public ::testing::Test {
@@ -103,28 +71,25 @@ TEST_F(PlanningUiTest, BudgetWindowSumsAsTheSummaryForEachClosingDay) {
         const MonthSummary s = CalculateSummary(env.dataDir(), f.ledger().shownDate(), c.closingDay,
                                                 c.sime15before, f.ledger().categories());
         const QString month = QString::number(Month(s.period.namingDate)) + QStringLiteral("月度");
-        bool opened = false;
-        WhenOpen<Tbudgetform>(
-            [&](Tbudgetform& w) {
-                EXPECT_TRUE(w.TitleLabel()->text().contains(month)) << w.TitleLabel()->text().toStdString();
-                QTableWidget* g = w.grid();
-                ASSERT_EQ(g->rowCount(), 11);  // ten expense categories and the total
-                EXPECT_EQ(CellText(g, 0, 0), QStringLiteral("食費"));
-                EXPECT_EQ(CellText(g, 10, 0), QStringLiteral("合計"));
-                for (int r = 0; r < 10; ++r) {
-                    for (const ExpenseItem& e : s.expenses)
-                        if (e.name == f.ledger().categories().Name(r)) {
-                            EXPECT_EQ(CellText(g, r, Tbudgetform::kUsed),
-                                      QString::fromStdString(ValueLabelText(e.amount)));
-                        }
-                }
-                EXPECT_EQ(CellText(g, 10, Tbudgetform::kUsed),
-                          QString::fromStdString(ValueLabelText(ExpenseTotal(s))));
-                PressKey(&w, Qt::Key_Escape);
-            },
-            &opened);
+        const ModalScript budget = WhenModal<Tbudgetform>([&](Tbudgetform& w) {
+            EXPECT_TRUE(w.TitleLabel()->text().contains(month)) << w.TitleLabel()->text().toStdString();
+            QTableWidget* g = w.grid();
+            ASSERT_EQ(g->rowCount(), 11);  // ten expense categories and the total
+            EXPECT_EQ(CellText(g, 0, 0), QStringLiteral("食費"));
+            EXPECT_EQ(CellText(g, 10, 0), QStringLiteral("合計"));
+            for (int r = 0; r < 10; ++r) {
+                for (const ExpenseItem& e : s.expenses)
+                    if (e.name == f.ledger().categories().Name(r)) {
+                        EXPECT_EQ(CellText(g, r, Tbudgetform::kUsed),
+                                  QString::fromStdString(ValueLabelText(e.amount)));
+                    }
+            }
+            EXPECT_EQ(CellText(g, 10, Tbudgetform::kUsed),
+                      QString::fromStdString(ValueLabelText(ExpenseTotal(s))));
+            Press(&w, Qt::Key_Escape);
+        });
         f.BudgetClick();
-        EXPECT_TRUE(opened);
+        EXPECT_TRUE(budget.Done());
     }
     EXPECT_FALSE(fs::exists(BudgetFile()));  // nothing changed, nothing written
     EXPECT_TRUE(dialogs.shown.empty());
@@ -135,7 +100,7 @@ TEST_F(PlanningUiTest, BudgetEditsAreCheckedSavedAndShownAgain) {
     WriteFileBytes(MonthFile("202405"), Sj("20240502,食費,a,12000,\r\n20240503,交通費,b,500,\r\n"));
     WriteFileBytes(BudgetFile(), Sj("昔の費目,5000\r\n"));  // a category no longer listed stays
     Tmainform& f = Start();
-    WhenOpen<Tbudgetform>([&](Tbudgetform& w) {
+    const ModalScript edits = WhenModal<Tbudgetform>([&](Tbudgetform& w) {
         QTableWidget* g = w.grid();
         EXPECT_EQ(w.daysLabel()->text(), QStringLiteral("残り 12日"));  // no budget: no per-day figure
         TypeInto(g, 0, Tbudgetform::kBudget, QStringLiteral("30000"));
@@ -161,17 +126,19 @@ TEST_F(PlanningUiTest, BudgetEditsAreCheckedSavedAndShownAgain) {
         w.closeButton()->click();
     });
     f.BudgetClick();
+    EXPECT_TRUE(edits.Done());
     EXPECT_EQ(ReadFileBytes(BudgetFile()), Sj("昔の費目,5000\r\n食費,30000\r\n"));
 
     // Reopened on another month: the standing budget shows, no days-left line outside the current period.
-    WhenOpen<Tbudgetform>([&](Tbudgetform& w) {
+    const ModalScript reopened = WhenModal<Tbudgetform>([&](Tbudgetform& w) {
         w.prevButton()->click();
         EXPECT_EQ(CellText(w.grid(), 0, Tbudgetform::kBudget), QStringLiteral("¥30,000"));
         EXPECT_EQ(CellText(w.grid(), 0, Tbudgetform::kUsed), QStringLiteral("¥0"));
         EXPECT_EQ(w.daysLabel()->text(), QString());
-        PressKey(&w, Qt::Key_Escape);
+        Press(&w, Qt::Key_Escape);
     });
     f.BudgetClick();
+    EXPECT_TRUE(reopened.Done());
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -180,13 +147,14 @@ TEST_F(PlanningUiTest, BudgetSaveFailureKeepsTheWindowAndDamagedFileNeedsConsent
     Tmainform& f = Start();
     // Damaged: said on opening; closing unchanged writes nothing; a change asks before replacing the file.
     dialogs.Answer(QMessageBox::No);
-    WhenOpen<Tbudgetform>([&](Tbudgetform& w) {
+    const ModalScript damaged = WhenModal<Tbudgetform>([&](Tbudgetform& w) {
         EXPECT_EQ(CellText(w.grid(), 0, Tbudgetform::kBudget), QStringLiteral("¥1,000"));
         TypeInto(w.grid(), 1, Tbudgetform::kBudget, QStringLiteral("2000"));
-        PressKey(&w, Qt::Key_Escape);
+        Press(&w, Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
     });
     f.BudgetClick();
+    EXPECT_TRUE(damaged.Done());
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("読めない行")));
     EXPECT_TRUE(dialogs.shown[1].text.contains(QStringLiteral("置き換えますか")));
@@ -197,13 +165,14 @@ TEST_F(PlanningUiTest, BudgetSaveFailureKeepsTheWindowAndDamagedFileNeedsConsent
     fs::create_directory(BudgetFile());  // the rename onto a folder fails
     dialogs.shown.clear();
     dialogs.Answer(QMessageBox::Yes);
-    WhenOpen<Tbudgetform>([&](Tbudgetform& w) {
+    const ModalScript failing = WhenModal<Tbudgetform>([&](Tbudgetform& w) {
         TypeInto(w.grid(), 0, Tbudgetform::kBudget, QStringLiteral("3000"));
-        PressKey(&w, Qt::Key_Escape);
+        Press(&w, Qt::Key_Escape);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(CellText(w.grid(), 0, Tbudgetform::kBudget), QStringLiteral("¥3,000"));
     });
     f.BudgetClick();
+    EXPECT_TRUE(failing.Done());
     ASSERT_GE(dialogs.shown.size(), 2u);
     EXPECT_TRUE(dialogs.shown.back().text.contains(QStringLiteral("budget.csv")));
 }
@@ -221,7 +190,7 @@ FixedCost Rent(int day = 27) {
 
 TEST_F(PlanningUiTest, FixedCostWindowEditsRowsAndSaves) {
     Tmainform& f = Start();
-    WhenOpen<Tfixedcostform>([&](Tfixedcostform& w) {
+    const ModalScript fixedCost = WhenModal<Tfixedcostform>([&](Tfixedcostform& w) {
         w.addButton()->click();
         QTableWidget* g = w.grid();
         ASSERT_EQ(g->rowCount(), 1);
@@ -243,6 +212,7 @@ TEST_F(PlanningUiTest, FixedCostWindowEditsRowsAndSaves) {
         w.closeButton()->click();
     });
     f.FixedCostClick();
+    EXPECT_TRUE(fixedCost.Done());
     EXPECT_EQ(ReadFileBytes(FixedCostFile()), Sj("通信費,\"携帯 電話\",4980,,0,2,202405,203003,\r\n"));
     // Nothing came due (the first February is 2025), so no confirmation followed.
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -260,7 +230,7 @@ TEST_F(PlanningUiTest, ConfirmationPostsChecksSkipsAndAsksAgain) {
     WriteFileBytes(MonthFile("202404"), Sj("20240420,住居費,家賃,80000,\r\n"));  // April's rent is already in
     WriteFileBytes(MonthFile("202405"), Sj("20240520,食費,昼食,700,\r\n"));
     Tmainform& f = Start();
-    WhenOpen<Tfixedpostform>([&](Tfixedpostform& w) {
+    const ModalScript post = WhenModal<Tfixedpostform>([&](Tfixedpostform& w) {
         QTableWidget* g = w.grid();
         ASSERT_EQ(g->rowCount(), 4);  // 3/20 rent, 3/31 net, 4/30 net, 5/20 rent
         EXPECT_EQ(CellText(g, 0, Tfixedpostform::kDate), QStringLiteral("2024/03/20 (水)"));
@@ -272,6 +242,7 @@ TEST_F(PlanningUiTest, ConfirmationPostsChecksSkipsAndAsksAgain) {
         w.postButton()->click();
     });
     f.FixedCostCheck();
+    EXPECT_TRUE(post.Done());
     EXPECT_EQ(ReadFileBytes(MonthFile("202403")), Sj("20240320,住居費,家賃,80000,\r\n"));
     EXPECT_EQ(ReadFileBytes(MonthFile("202405")),
               Sj("20240520,食費,昼食,700,\r\n20240520,住居費,家賃,80000,\r\n"));
@@ -281,16 +252,13 @@ TEST_F(PlanningUiTest, ConfirmationPostsChecksSkipsAndAsksAgain) {
     EXPECT_EQ(f.ledger().page().RowCount(), 2);
     EXPECT_EQ(f.ledger().page().Cell(1, 1), Sj("家賃"));
 
-    bool opened = false;
-    WhenOpen<Tfixedpostform>(
-        [&](Tfixedpostform& w) {
-            ASSERT_EQ(w.grid()->rowCount(), 1);
-            EXPECT_EQ(CellText(w.grid(), 0, Tfixedpostform::kDate), QStringLiteral("2024/04/30 (火)"));
-            w.laterButton()->click();
-        },
-        &opened);
+    const ModalScript again = WhenModal<Tfixedpostform>([&](Tfixedpostform& w) {
+        ASSERT_EQ(w.grid()->rowCount(), 1);
+        EXPECT_EQ(CellText(w.grid(), 0, Tfixedpostform::kDate), QStringLiteral("2024/04/30 (火)"));
+        w.laterButton()->click();
+    });
     f.FixedCostCheck();
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(again.Done());
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -318,11 +286,12 @@ TEST_F(PlanningUiTest, WriteFailurePartWayStopsWithTheFileAndAsksTheRestAgain) {
     Tmainform& f = Start();
     {
         FailAprilWrites fail;
-        WhenOpen<Tfixedpostform>([&](Tfixedpostform& w) {
+        const ModalScript post = WhenModal<Tfixedpostform>([&](Tfixedpostform& w) {
             ASSERT_EQ(w.grid()->rowCount(), 3);
             w.postButton()->click();
         });
         f.FixedCostCheck();
+        EXPECT_TRUE(post.Done());
     }
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("202404.csv")))
@@ -335,11 +304,12 @@ TEST_F(PlanningUiTest, WriteFailurePartWayStopsWithTheFileAndAsksTheRestAgain) {
     EXPECT_EQ(read.list[0].doneThrough, MakeDate(2024, 3, 10));
 
     dialogs.shown.clear();
-    WhenOpen<Tfixedpostform>([&](Tfixedpostform& w) {
+    const ModalScript rest = WhenModal<Tfixedpostform>([&](Tfixedpostform& w) {
         EXPECT_EQ(w.grid()->rowCount(), 2);  // April and May
         w.postButton()->click();
     });
     f.FixedCostCheck();
+    EXPECT_TRUE(rest.Done());
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(ReadFileBytes(MonthFile("202404")), Sj("20240410,住居費,家賃,80000,\r\n"));
 }
@@ -347,11 +317,10 @@ TEST_F(PlanningUiTest, WriteFailurePartWayStopsWithTheFileAndAsksTheRestAgain) {
 TEST_F(PlanningUiTest, DamagedTemplateFilePostsNothingAndNothingDueShowsNoWindow) {
     WriteFileBytes(FixedCostFile(), Sj("住居費,家賃,80000,,10,0,202403\r\nこわれた\r\n"));
     Tmainform& f = Start();
-    bool opened = true;
-    WhenOpen<Tfixedpostform>([](Tfixedpostform&) {}, &opened);
+    const ModalScript damaged = WhenModal<Tfixedpostform>([](Tfixedpostform&) {});
     f.FixedCostCheck();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(opened);
+    Settle();
+    EXPECT_FALSE(damaged.Done());
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("記帳しません")));
     EXPECT_FALSE(fs::exists(MonthFile("202403")));
@@ -361,11 +330,10 @@ TEST_F(PlanningUiTest, DamagedTemplateFilePostsNothingAndNothingDueShowsNoWindow
     WriteFileBytes(MonthFile("202403"), Sj("20240325,住居費,家賃,80000,\r\n"));
     WriteFileBytes(MonthFile("202404"), Sj("20240425,住居費,家賃,80000.00,\r\n"));
     dialogs.shown.clear();
-    opened = true;
-    WhenOpen<Tfixedpostform>([](Tfixedpostform&) {}, &opened);
+    const ModalScript nothingDue = WhenModal<Tfixedpostform>([](Tfixedpostform&) {});
     f.FixedCostCheck();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(opened);
+    Settle();
+    EXPECT_FALSE(nothingDue.Done());
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

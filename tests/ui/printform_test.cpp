@@ -18,13 +18,14 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
 
 #include "categories/CategoryList.h"
 #include "core/AccountingPeriod.h"
 #include "core/Folders.h"
+#include "support/ModalScript.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/WindowDriver.h"
 #include "tools/LedgerSheet.h"
 #include "ui/common/TextCodec.h"
 #include "ui/main/Tmainform.h"
@@ -115,7 +116,7 @@ TEST(Printform, OpensAtTheWrittenSizeWithItsControlsAndEscCloses) {
     EXPECT_EQ(form.Image1()->size(), form.PagePicture().size());
     EXPECT_EQ(form.Title(), QStringLiteral("2024年05月度の家計簿"));
 
-    QTest::keyClick(&form, Qt::Key_Escape);
+    Press(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     form.show();
     form.Button4()->click();
@@ -213,6 +214,62 @@ TEST(Printform, CellsAreInsetAndAmountsRightAligned) {
     EXPECT_FALSE(InkBounds(page, inner(3, 2)).isValid());
     // The border lines are outside the inset.
     EXPECT_TRUE(Dark(page.pixel(cells.at({3, 1}).left(), cells.at({3, 1}).center().y())));
+}
+
+// A sheet other than the ledger: each column as wide as its longest line, a heading of two lines in a row
+// twice as tall, figures right-aligned, and the first column again on every band of columns.
+TEST(Printform, AnotherSheetFitsItsColumnsAndRepeatsItsFirstColumnOnEveryBand) {
+    ScriptedDialogs dialogs;
+    PrintSheet sheet;
+    sheet.title = QStringLiteral("年間集計   2024年1月～2024年12月");
+    sheet.rows.push_back({QStringLiteral("費目")});
+    for (int c = 1; c <= 14; ++c) sheet.rows[0].push_back(QStringLiteral("2024年\n%1月").arg(c));
+    for (int r = 1; r <= 5; ++r) {
+        sheet.rows.push_back({QStringLiteral("水道光熱費").left(r)});
+        for (int c = 1; c <= 14; ++c) sheet.rows[r].push_back(QString::number(c * 1111).repeated(r % 2 + 1));
+    }
+    sheet.rows[3][2] = QStringLiteral("-1,234,567,890,123");  // far wider than its neighbours
+    sheet.figureColumns.assign(15, true);
+    sheet.figureColumns[0] = false;
+    sheet.fixedCols = 1;
+    sheet.lineHeight = 20;
+
+    Tprintform form;
+    UsePdfPrinter(form);
+    form.SetSheet(sheet);
+    const PrintGrid& grid = form.StringGrid1();
+    EXPECT_EQ(grid.RowHeight(0), 40);
+    EXPECT_EQ(grid.RowHeight(1), 20);
+    EXPECT_GT(grid.colWidths[2], grid.colWidths[3]);
+
+    std::map<int, std::map<std::pair<int, int>, QRect>> pages;  // page number → drawn cells
+    TKiriSGridPrinter& printer = form.KiriSGridPrinter1();
+    printer.OnDrawCell = [&, draw = printer.OnDrawCell](int col, int row, const QRect& rect) {
+        pages[printer.PageNumber()][{col, row}] = rect;
+        draw(col, row, rect);
+    };
+    form.show();
+    EXPECT_EQ(form.Title(), sheet.title);
+    ASSERT_GT(printer.ColPageCount(), 1);  // too wide for one portrait page
+    std::vector<QImage> pictures{form.PagePicture().copy()};
+    while (form.Button2()->isEnabled()) {
+        form.Button2Click();
+        pictures.push_back(form.PagePicture().copy());
+    }
+    ASSERT_EQ(pages.size(), pictures.size());
+    const QFontMetrics fm(grid.font, &pictures.front());
+    for (const auto& [page, cells] : pages) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        EXPECT_TRUE(cells.count({0, 0}) && cells.count({0, 5}));
+        for (const auto& [at, rect] : cells)
+            for (const QString& line : grid.Cell(at.first, at.second).split(QLatin1Char('\n')))
+                EXPECT_LE(fm.horizontalAdvance(line), rect.width() - 6) << at.first << "," << at.second;
+    }
+    // The wide figure ends at its cell's right edge, as a name starts at its left.
+    const QRect figure = pages[1].at({2, 3}).adjusted(3, 3, -3, -3),
+                name = pages[1].at({0, 3}).adjusted(3, 3, -3, -3);
+    EXPECT_GE(InkBounds(pictures[0], figure).right(), figure.right() - 2);
+    EXPECT_LE(InkBounds(pictures[0], name).left(), name.left() + 2);
 }
 
 TEST(Printform, PrintsEveryPageToPdfWithHeadingTitleAndPageNumbers) {
@@ -406,9 +463,8 @@ TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {
     std::vector<QStringList> rows;
     QString title;
     bool previousEnabled = true;
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<Tprintform*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
+    const ModalScript preview = WhenModal<Tprintform>([&](Tprintform& shown) {
+        Tprintform* form = &shown;
         const PrintGrid& grid = form->StringGrid1();
         for (int r = 0; r < grid.rowCount; ++r) {
             QStringList row;
@@ -420,6 +476,7 @@ TEST(Printform, PrintLedgerCommandShowsTheShownAccountingPeriodInDayOrder) {
         form->Button4()->click();
     });
     RunPrintLedger(main.ledger(), *main.printWindow(), &main);
+    EXPECT_TRUE(preview.Done());
 
     EXPECT_EQ(title, FromCp932(LedgerTitle(period.namingDate)));
     EXPECT_FALSE(previousEnabled);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/WindowDriver.h"
 #include "ui/common/ProgressWindow.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST(ProgressWindow, StaysUntilTheWorkEndsAndHandsBackItsResultOrError) {
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         if (!window.isVisible() || release) return;
-        QTest::keyClick(&window, Qt::Key_Escape);
+        Press(&window, Qt::Key_Escape);
         window.close();
         stayedOpen = window.isVisible();
         showedProgress = window.Bar()->maximum() == 4 && window.Bar()->value() == 2;

@@ -14,8 +14,10 @@
 #include <thread>
 
 #include "MainformStart.h"
+#include "ModalScript.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "core/AccountingPeriod.h"
 #include "core/AtomicFile.h"
 #include "core/Folders.h"
@@ -47,14 +49,14 @@ protected:
 
     // Runs the export with the options window answered by a key press after choosing `mode` (0: keep).
     void Export(int mode, Qt::Key key) {
-        QTimer::singleShot(0, [&, mode, key] {
-            Tsaveform* w = form->exportOptions();
-            ASSERT_TRUE(w->isVisible());
-            shownMessage = w->Label3()->text();
-            if (mode > 0) w->RadioButton(mode)->setChecked(true);
-            QTest::keyClick(w->RadioButton(1), key);
+        const ModalScript options = WhenModal<Tsaveform>([&](Tsaveform& w) {
+            EXPECT_EQ(&w, form->exportOptions());
+            shownMessage = w.Label3()->text();
+            if (mode > 0) w.RadioButton(mode)->setChecked(true);
+            Press(w.RadioButton(1), key);
         });
         form->CsvExportClick();
+        EXPECT_TRUE(options.Done());
     }
 
     FixedClock now{2009, 1, 20, 10, 11, 12};
@@ -76,11 +78,13 @@ TEST_F(ToolsUiTest, SearchMovesDayByDayAndReportsTheEnd) {
     ASSERT_TRUE(find->isVisible());
     EXPECT_FALSE(find->isModal());
     find->AwaitIndex();
-    EXPECT_TRUE(fs::exists(env.userDir() / "~searchindex.tmp"));
+    // The index is this computer's scratch file: nothing of it lands in the ledger folder a sync may carry.
+    EXPECT_TRUE(fs::exists(main.ledger().folders().scratch / "~searchindex.tmp"));
+    EXPECT_FALSE(fs::exists(env.userDir() / "~searchindex.tmp"));
     EXPECT_FALSE(find->FindNextButton()->isEnabled());
 
     find->FindEdit()->setText(QStringLiteral("パン"));
-    QTest::keyClick(find->FindEdit(), Qt::Key_Return);
+    Press(find->FindEdit(), Qt::Key_Return);
     EXPECT_EQ(main.ledger().shownDate(), MakeDate(2009, 1, 5));
     EXPECT_EQ(main.labelDate()->text(), QStringLiteral("2009/01/05 (月)"));
     // The day that was left was saved first.
@@ -121,7 +125,8 @@ TEST_F(ToolsUiTest, SearchNamesWhatItCouldNotReadOnceTheIndexIsDone) {
     RunSearch(*main.searchWindow());
     Tfindform* find = main.searchWindow();
     EXPECT_TRUE(find->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), std::size_t{1}, 5000);
+    WaitUntil([&] { return !dialogs.shown.empty(); });
+    ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].text.startsWith(
         QStringLiteral("次のファイルを読み込めなかったため、検索の対象になりません。\n") + Q(env.dataDir())))
         << dialogs.shown[0].text.toStdString();

@@ -4,17 +4,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "MainformStart.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "core/FaultInjection.h"
 #include "ui/main/DayPageModel.h"
 #include "ui/main/DayPageView.h"
@@ -51,49 +49,16 @@ protected:
     }
     QString DateLabel() { return form->labelDate()->text(); }
 
-    void TypeInto(int row, int col, const QString& text) {
-        const QModelIndex idx = model()->index(row, col);
-        grid()->setCurrentIndex(idx);
-        grid()->edit(idx);
-        auto* ed = qobject_cast<QLineEdit*>(grid()->pageDelegate()->currentEditor());
-        ASSERT_NE(ed, nullptr);
-        ed->setText(text);
-        QTest::keyClick(ed, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    void Pick(int row, int col, const QString& item) {
-        const QModelIndex idx = model()->index(row, col);
-        grid()->setCurrentIndex(idx);
-        grid()->edit(idx);
-        auto* combo = qobject_cast<QComboBox*>(grid()->pageDelegate()->currentEditor());
-        ASSERT_NE(combo, nullptr);
-        combo->hidePopup();
-        const int i = combo->findText(item);
-        ASSERT_GE(i, 0) << item.toStdString();
-        combo->setCurrentIndex(i);
-        emit combo->activated(i);
-        QCoreApplication::processEvents();
-        // The pick list opens late (a queued call) and would stay open as the active popup, keeping the
-        // window's short cuts from acting.
-        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        QApplication::setActiveWindow(form.get());  // offscreen, nobody gives the activation back
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(grid(), key, mods);
-        QCoreApplication::processEvents();
-    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { Press(grid(), key, mods); }
     void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
     void Redo() { Key(Qt::Key_Y, Qt::ControlModifier); }
 
-    QAction* MenuItem(const QString& start) {
-        for (QAction* a : form->mainMenu()->actions())
-            if (a->text().startsWith(start)) return a;
-        return nullptr;
-    }
-    QString UndoItem() { return MenuItem(QStringLiteral("元に戻す"))->text(); }
-    QString RedoItem() { return MenuItem(QStringLiteral("やり直し"))->text(); }
-    bool CanUndo() { return MenuItem(QStringLiteral("元に戻す"))->isEnabled(); }
-    bool CanRedo() { return MenuItem(QStringLiteral("やり直し"))->isEnabled(); }
+    QAction* UndoAction() { return MenuItem(form->mainMenu(), QStringLiteral("元に戻す")); }
+    QAction* RedoAction() { return MenuItem(form->mainMenu(), QStringLiteral("やり直し")); }
+    QString UndoItem() { return UndoAction()->text(); }
+    QString RedoItem() { return RedoAction()->text(); }
+    bool CanUndo() { return UndoAction()->isEnabled(); }
+    bool CanRedo() { return RedoAction()->isEnabled(); }
     std::vector<DayPage::Row> Rows() { return model()->page().Rows(); }
 
     FixedClock today{2024, 5, 31};
@@ -104,18 +69,17 @@ protected:
 
 TEST_F(UndoTest, MenuItemsFollowTheWrittenOnesWithTheirKeysAndStartDisabled) {
     Tmainform& f = Start();
-    const auto items = f.mainMenu()->actions();
+    const QStringList items = MenuTexts(f.mainMenu());
     // They follow the written items, behind a separator, before the other new items.
-    qsizetype undo = 0;
-    while (undo < items.size() && items[undo]->text() != QStringLiteral("元に戻す")) ++undo;
+    const qsizetype undo = items.indexOf(QStringLiteral("元に戻す"));
+    ASSERT_GE(undo, 2);
     ASSERT_LT(undo + 1, items.size());
-    EXPECT_TRUE(items[undo - 1]->isSeparator());
-    EXPECT_EQ(items[undo - 2]->text(), QStringLiteral("バックアップ読み込み"));
-    EXPECT_EQ(items[undo + 1]->text(), QStringLiteral("やり直し"));
-    EXPECT_EQ(items[undo]->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
-    EXPECT_EQ(items[undo + 1]->shortcuts(),
-              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
-                                   QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+    EXPECT_EQ(items[undo - 1], QStringLiteral("-"));
+    EXPECT_EQ(items[undo - 2], QStringLiteral("バックアップ読み込み"));
+    EXPECT_EQ(items[undo + 1], QStringLiteral("やり直し"));
+    EXPECT_EQ(UndoAction()->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
+    EXPECT_EQ(RedoAction()->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                                              QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
     EXPECT_FALSE(CanUndo());
     EXPECT_FALSE(CanRedo());
     // Nothing to undo: the keys do nothing and write nothing.
@@ -136,13 +100,13 @@ TEST_F(UndoTest, EveryKindOfChangeIsTakenBackAndMadeAgainOnItsDay) {
         std::string fileAfter;  // 202405.csv once the change is saved
         int rowsAfter;
     } cases[] = {
-        {"category", [this] { Pick(1, 0, QStringLiteral("食費")); }, "費目の変更",
+        {"category", [this] { Pick(grid(), 1, 0, QStringLiteral("食費")); }, "費目の変更",
          rest + "20240531,食費,夕食,800,\r\n20240531,食費,バス,200,\r\n", 2},
-        {"description", [this] { Pick(1, 1, QStringLiteral("電車")); }, "摘要の変更",
+        {"description", [this] { Pick(grid(), 1, 1, QStringLiteral("電車")); }, "摘要の変更",
          rest + "20240531,食費,夕食,800,\r\n20240531,交通費,電車,200,\r\n", 2},
-        {"amount", [this] { TypeInto(0, 2, QStringLiteral("950")); }, "金額の変更",
+        {"amount", [this] { TypeInto(grid(), 0, 2, QStringLiteral("950")); }, "金額の変更",
          rest + "20240531,食費,夕食,950,\r\n20240531,交通費,バス,200,\r\n", 2},
-        {"memo", [this] { TypeInto(0, 3, QStringLiteral("外で")); }, "メモの変更",
+        {"memo", [this] { TypeInto(grid(), 0, 3, QStringLiteral("外で")); }, "メモの変更",
          rest + "20240531,食費,夕食,800,外で\r\n20240531,交通費,バス,200,\r\n", 2},
         {"paste",
          [this] {
@@ -199,9 +163,9 @@ TEST_F(UndoTest, EveryKindOfChangeIsTakenBackAndMadeAgainOnItsDay) {
 
 TEST_F(UndoTest, StepsAreTakenBackOnTheirOwnDaysAcrossMonths) {
     Start();
-    TypeInto(0, 2, QStringLiteral("900"));  // 31 May
+    TypeInto(grid(), 0, 2, QStringLiteral("900"));  // 31 May
     Key(Qt::Key_PageDown);
-    TypeInto(0, 2, QStringLiteral("350"));  // 1 June
+    TypeInto(grid(), 0, 2, QStringLiteral("350"));  // 1 June
     Key(Qt::Key_PageUp);
     Key(Qt::Key_PageUp);
     ASSERT_EQ(DateLabel(), QStringLiteral("2024/05/30 (木)"));
@@ -240,7 +204,7 @@ TEST_F(UndoTest, StepsAreTakenBackOnTheirOwnDaysAcrossMonths) {
     // A new change after an undo drops what could be redone.
     Undo();
     ASSERT_TRUE(CanRedo());
-    TypeInto(0, 2, QStringLiteral("360"));
+    TypeInto(grid(), 0, 2, QStringLiteral("360"));
     EXPECT_FALSE(CanRedo());
     EXPECT_EQ(RedoItem(), QStringLiteral("やり直し"));
     EXPECT_EQ(UndoItem(), QStringLiteral("元に戻す: 金額の変更"));
@@ -249,7 +213,7 @@ TEST_F(UndoTest, StepsAreTakenBackOnTheirOwnDaysAcrossMonths) {
 
 TEST_F(UndoTest, APostingOverSeveralDaysIsTakenBackWhole) {
     Tmainform& f = Start();
-    TypeInto(0, 3, QStringLiteral("typed"));  // an unsaved edit on the shown day, a step of its own
+    TypeInto(grid(), 0, 3, QStringLiteral("typed"));  // an unsaved edit on the shown day, a step of its own
     const std::vector<DayPage::Row> rent{{Sj("住居費"), Sj("家賃"), "80000", ""}};
     std::vector<DayChange> changes;
     for (Date d : {MakeDate(2024, 5, 30), MakeDate(2024, 5, 31), MakeDate(2024, 6, 2)}) {
@@ -286,7 +250,7 @@ TEST_F(UndoTest, APostingOverSeveralDaysIsTakenBackWhole) {
 
 TEST_F(UndoTest, AFailedSaveLeavesTheStepThePageAndTheFiles) {
     Start();
-    TypeInto(0, 2, QStringLiteral("900"));
+    TypeInto(grid(), 0, 2, QStringLiteral("900"));
     Key(Qt::Key_PageDown);  // saved, so that taking it back has to write
     Key(Qt::Key_PageUp);
     const std::string may900 =
@@ -311,7 +275,7 @@ TEST_F(UndoTest, AFailedSaveLeavesTheStepThePageAndTheFiles) {
     // On another month: the move happens, the undo's save fails, the day shows what is stored.
     Redo();
     Key(Qt::Key_PageDown);
-    TypeInto(0, 2, QStringLiteral("350"));
+    TypeInto(grid(), 0, 2, QStringLiteral("350"));
     Key(Qt::Key_PageUp);
     faults.Arm({SysCall::Rename, 1, false, EIO});
     Undo();
@@ -328,7 +292,7 @@ TEST_F(UndoTest, AFailedSaveLeavesTheStepThePageAndTheFiles) {
 
 TEST_F(UndoTest, ADayChangedByAnotherProgramIsNotOverwritten) {
     Start();
-    TypeInto(0, 2, QStringLiteral("900"));
+    TypeInto(grid(), 0, 2, QStringLiteral("900"));
     Key(Qt::Key_PageDown);
     const std::string outside =
         "20240530,食費,昼食,100,\r\n20240531,食費,夕食,950,\r\n20240531,交通費,バス,200,\r\n";
@@ -365,7 +329,7 @@ TEST_F(UndoTest, TheShownDayChangedByAnotherProgramIsNotOverwrittenEither) {
         dialogs.shown.clear();
         WriteFileBytes(MonthFile("202405"), Sj(kMay));
         Start();
-        TypeInto(0, 2, QStringLiteral("900"));
+        TypeInto(grid(), 0, 2, QStringLiteral("900"));
         Key(Qt::Key_PageDown);
         Key(Qt::Key_PageUp);  // stored, and 31 May shown again
         if (redo) Undo();     // 800 again, in the file and on the page

@@ -19,12 +19,13 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "MainformStart.h"
+#include "ModalScript.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
+#include "WindowDriver.h"
 #include "categories/SettingDat.h"
 #include "core/Folders.h"
 #include "ui/categories/THIMOKUForm.h"
@@ -54,30 +55,6 @@ protected:
     QString Cell(int row, int col) {
         return model()->data(model()->index(row, col), Qt::DisplayRole).toString();
     }
-    void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(w, key, mods);
-        QCoreApplication::processEvents();
-    }
-    // Opens a cell's editor as a click on the selected cell does, with the keyboard focus in it.
-    QWidget* OpenEditor(int row, int col) {
-        const QModelIndex idx = model()->index(row, col);
-        grid()->setCurrentIndex(idx);
-        grid()->edit(idx);
-        QCoreApplication::processEvents();  // the pick list drops down on the next turn
-        QWidget* ed = grid()->pageDelegate()->currentEditor();
-        if (ed) ed->setFocus();
-        return ed;
-    }
-    // Runs `inside` once the modal window opened by `open` runs its loop.
-    static void WhileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inside) {
-        QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            inside(modal);
-        });
-        open();
-    }
-
     FixedClock today{2024, 5, 31};
     TestUserEnv env;
     ScriptedDialogs dialogs;
@@ -93,7 +70,7 @@ TEST_F(DetailsTest, KeypadPageKeysMoveTheDayLikeTheMainKeys) {
     for (const Case& c :
          {Case{Qt::Key_PageDown, MakeDate(2024, 6, 1)}, Case{Qt::Key_PageUp, MakeDate(2024, 5, 31)},
           Case{Qt::Key_PageUp, MakeDate(2024, 5, 30)}, Case{Qt::Key_Home, MakeDate(2024, 5, 31)}}) {
-        Key(grid(), c.key, Qt::KeypadModifier);
+        Press(grid(), c.key, Qt::KeypadModifier);
         EXPECT_EQ(f.ledger().shownDate(), c.expected) << c.key;
     }
 }
@@ -101,11 +78,11 @@ TEST_F(DetailsTest, KeypadPageKeysMoveTheDayLikeTheMainKeys) {
 TEST_F(DetailsTest, EnterOnAnOpenPickListEndsTheEditAndMovesRightInOnePress) {
     Start();
     for (int col : {0, 1}) {
-        auto* combo = qobject_cast<QComboBox*>(OpenEditor(0, col));
+        auto* combo = qobject_cast<QComboBox*>(OpenEditor(grid(), 0, col));
         ASSERT_NE(combo, nullptr);
         ASSERT_TRUE(combo->view()->isVisible()) << "the list drops down";
-        Key(combo->view(), Qt::Key_Down);
-        Key(combo->view(), Qt::Key_Return);
+        Press(combo->view(), Qt::Key_Down);
+        Press(combo->view(), Qt::Key_Return);
         EXPECT_FALSE(grid()->IsEditing()) << col;
         EXPECT_EQ(grid()->currentIndex(), model()->index(0, col + 1)) << col;
     }
@@ -131,14 +108,14 @@ TEST_F(DetailsTest, PickListFindsTheCellIgnoringCaseAndLeavingItUnchangedKeepsTh
         int row, col, preselected;
     };
     for (const Case& c : {Case{0, 0, 1}, Case{1, 0, 0}, Case{1, 1, 0}}) {
-        auto* combo = qobject_cast<QComboBox*>(OpenEditor(c.row, c.col));
+        auto* combo = qobject_cast<QComboBox*>(OpenEditor(grid(), c.row, c.col));
         ASSERT_NE(combo, nullptr);
         EXPECT_EQ(combo->currentIndex(), c.preselected) << c.row << "," << c.col;
-        Key(combo->view(), Qt::Key_Escape);  // the list closes; the edit ends when the focus leaves
+        Press(combo->view(), Qt::Key_Escape);  // the list closes; the edit ends when the focus leaves
         grid()->setFocus();
         grid()->CommitEdit();
     }
-    Key(grid(), Qt::Key_PageDown);
+    Press(grid(), Qt::Key_PageDown);
     EXPECT_EQ(ReadFileBytes(MonthFile("202405")), stored);
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -149,10 +126,10 @@ TEST_F(DetailsTest, CtrlNSelectsOnlyTheNewRowsFirstCell) {
     grid()->setCurrentIndex(model()->index(0, 1));
     grid()->selectionModel()->select(QItemSelection(model()->index(0, 1), model()->index(0, 3)),
                                      QItemSelectionModel::Select);
-    Key(grid(), Qt::Key_N, Qt::ControlModifier);
+    Press(grid(), Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(model()->rowCount(), 2);
     EXPECT_EQ(grid()->selectionModel()->selectedIndexes(), QModelIndexList{model()->index(1, 0)});
-    Key(grid(), Qt::Key_D, Qt::ControlModifier);  // a selection only in column 0 finds no row
+    Press(grid(), Qt::Key_D, Qt::ControlModifier);  // a selection only in column 0 finds no row
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(model()->rowCount(), 2);
 }
@@ -160,20 +137,20 @@ TEST_F(DetailsTest, CtrlNSelectsOnlyTheNewRowsFirstCell) {
 TEST_F(DetailsTest, CopyAndPasteActOnTheCellWhileItsTextIsBeingEdited) {
     WriteFileBytes(MonthFile("202405"), Sj("20240531,食費,,1,stored\r\n"));
     Start();
-    auto* memo = qobject_cast<QLineEdit*>(OpenEditor(0, 3));
+    auto* memo = qobject_cast<QLineEdit*>(OpenEditor(grid(), 0, 3));
     ASSERT_NE(memo, nullptr);
     memo->setText(QStringLiteral("typing"));
     memo->selectAll();
-    Key(memo, Qt::Key_C, Qt::ControlModifier);
+    Press(memo, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("stored"));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted\r\nhere"));
-    auto* amount = qobject_cast<QLineEdit*>(OpenEditor(0, 2));
+    auto* amount = qobject_cast<QLineEdit*>(OpenEditor(grid(), 0, 2));
     ASSERT_NE(amount, nullptr);
-    Key(amount, Qt::Key_V, Qt::ControlModifier);
+    Press(amount, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Cell(0, 2), QStringLiteral("pasted  here"));
     EXPECT_EQ(amount->text(), QStringLiteral("pasted  here"));
-    Key(amount, Qt::Key_Return);  // ending the edit keeps what was pasted, unchecked
+    Press(amount, Qt::Key_Return);  // ending the edit keeps what was pasted, unchecked
     EXPECT_EQ(Cell(0, 2), QStringLiteral("pasted  here"));
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -183,12 +160,12 @@ TEST_F(DetailsTest, OpeningAndLeavingACellWithBytesThatAreNotShiftJisChangesNoth
     WriteFileBytes(MonthFile("202405"), stored);
     Start();
     for (int col : {2, 3}) {
-        auto* ed = qobject_cast<QLineEdit*>(OpenEditor(0, col));
+        auto* ed = qobject_cast<QLineEdit*>(OpenEditor(grid(), 0, col));
         ASSERT_NE(ed, nullptr);
-        Key(ed, Qt::Key_Return);
+        Press(ed, Qt::Key_Return);
     }
     EXPECT_TRUE(dialogs.shown.empty());
-    Key(grid(), Qt::Key_PageDown);
+    Press(grid(), Qt::Key_PageDown);
     EXPECT_EQ(ReadFileBytes(MonthFile("202405")), stored);
 }
 
@@ -201,8 +178,10 @@ TEST_F(DetailsTest, AfterTheCategoryEditorARenamedCategoryLosesItsPicture) {
     const std::string food = Sj("1,1,食費");
     list.replace(list.find(food), food.size(), Sj("1,1,食料費"));
     WriteFileBytes(env.userDir() / "setting.dat", list);
-    WhileModal([&] { Key(grid(), Qt::Key_H, Qt::ControlModifier); },
-               [](QWidget* editor) { static_cast<THIMOKUForm*>(editor)->CancelButton()->click(); });
+    const ModalScript editor =
+        WhenModal<THIMOKUForm>([](THIMOKUForm& editor) { editor.CancelButton()->click(); });
+    Press(grid(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(editor.Done());
     EXPECT_EQ(model()->PictureOf(0), -1);
     EXPECT_EQ(model()->PictureOf(1), 2);
 }
@@ -210,7 +189,7 @@ TEST_F(DetailsTest, AfterTheCategoryEditorARenamedCategoryLosesItsPicture) {
 TEST_F(DetailsTest, AnUnreadableListIsReportedOnceWhenTheEditorOpens) {
     Start();
     WriteFileBytes(env.userDir() / "setting.dat", "not a list\r\n");
-    Key(grid(), Qt::Key_H, Qt::ControlModifier);
+    Press(grid(), Qt::Key_H, Qt::ControlModifier);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
 }
@@ -240,7 +219,7 @@ TEST_F(DetailsTest, ThePageScrollsByWholeRows) {
     }
     // From the last row, the keyboard keeps rows whole as well.
     grid()->setCurrentIndex(model()->index(0, 2));
-    Key(grid(), Qt::Key_End, Qt::ControlModifier);
+    Press(grid(), Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(grid()->rowViewportPosition(grid()->rowAt(0)), 0);
     const QRect last = grid()->visualRect(model()->index(39, 0));
     EXPECT_LE(last.bottom(), grid()->viewport()->height());
@@ -263,40 +242,40 @@ TEST_F(DetailsTest, AVeryLargeMonthTotalIsShownWhole) {
 
 TEST_F(DetailsTest, TheSummaryShowsEveryRowOfTheInstalledListWhole) {
     Start();
-    WhileModal([&] { Key(grid(), Qt::Key_G, Qt::ControlModifier); },
-               [](QWidget* w) {
-                   auto* summary = static_cast<Tgraphform*>(w);
-                   QTableWidget* table = summary->StringGrid1();
-                   ASSERT_EQ(table->rowCount(), 10);
-                   EXPECT_FALSE(table->verticalScrollBar()->isVisible());
-                   for (int r = 0; r < table->rowCount(); ++r) {
-                       const QRect cell = table->visualItemRect(table->item(r, 0));
-                       EXPECT_GE(cell.top(), 0) << r;
-                       EXPECT_LE(cell.bottom(), table->viewport()->height() - 1) << r;
-                   }
-                   EXPECT_LE(table->geometry().bottom(), summary->height() - 1);
-                   summary->reject();
-               });
+    const ModalScript script = WhenModal<Tgraphform>([](Tgraphform& summary) {
+        QTableWidget* table = summary.StringGrid1();
+        ASSERT_EQ(table->rowCount(), 10);
+        EXPECT_FALSE(table->verticalScrollBar()->isVisible());
+        for (int r = 0; r < table->rowCount(); ++r) {
+            const QRect cell = table->visualItemRect(table->item(r, 0));
+            EXPECT_GE(cell.top(), 0) << r;
+            EXPECT_LE(cell.bottom(), table->viewport()->height() - 1) << r;
+        }
+        EXPECT_LE(table->geometry().bottom(), summary.height() - 1);
+        summary.reject();
+    });
+    Press(grid(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(script.Done());
 }
 
 TEST_F(DetailsTest, TheInstalledListGivesEveryNameRoomBesideItsPicture) {
     Tmainform& f = Start();
-    WhileModal([&] { Key(grid(), Qt::Key_H, Qt::ControlModifier); },
-               [&](QWidget* w) {
-                   auto* editor = static_cast<THIMOKUForm*>(w);
-                   QTableWidget* table = editor->Grid();
-                   auto* delegate = table->itemDelegate();
-                   for (int r = 0; r < f.ledger().categories().Count(); ++r) {
-                       QStyleOptionViewItem opt;
-                       opt.initFrom(table);
-                       opt.font = table->font();
-                       opt.decorationSize = table->iconSize();
-                       const QModelIndex name = table->model()->index(r, 1);
-                       EXPECT_LE(delegate->sizeHint(opt, name).width(), table->columnWidth(1))
-                           << name.data().toString().toStdString();
-                   }
-                   editor->CancelButton()->click();
-               });
+    const ModalScript script = WhenModal<THIMOKUForm>([&](THIMOKUForm& editor) {
+        QTableWidget* table = editor.Grid();
+        auto* delegate = table->itemDelegate();
+        for (int r = 0; r < f.ledger().categories().Count(); ++r) {
+            QStyleOptionViewItem opt;
+            opt.initFrom(table);
+            opt.font = table->font();
+            opt.decorationSize = table->iconSize();
+            const QModelIndex name = table->model()->index(r, 1);
+            EXPECT_LE(delegate->sizeHint(opt, name).width(), table->columnWidth(1))
+                << name.data().toString().toStdString();
+        }
+        editor.CancelButton()->click();
+    });
+    Press(grid(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(script.Done());
 }
 
 TEST(PrinterSetup, OffersThePrintersAndAppliesTheChoiceOnlyOnOk) {
@@ -336,13 +315,12 @@ TEST(FolderChooser, ATypedFolderThatDoesNotExistIsCreatedAfterAsking) {
         dialogs.Answer(c.answer);
         FolderChooser chooser(nullptr, QStringLiteral("フォルダーの参照"), start);
         chooser.show();
-        QApplication::setActiveWindow(&chooser);
+        Activate(&chooser);
         auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         name->setFocus();
-        QTest::keyClicks(name, QStringLiteral("backups"));
-        QTest::keyClick(name, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        TypeText(QStringLiteral("backups"));
+        Enter();
         EXPECT_EQ(chooser.isVisible(), !c.created);
         const int result = chooser.isVisible() ? QDialog::Rejected : chooser.result();
         ASSERT_EQ(dialogs.shown.size(), 1u);

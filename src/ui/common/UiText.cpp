@@ -1,15 +1,29 @@
 #include "ui/common/UiText.h"
 
+QString FileReasonText(const FileError& error) {
+    switch (error.problem) {
+        case FileProblem::NotRegular:
+            return QStringLiteral("通常のファイルではありません");
+        case FileProblem::TooLarge:
+            return QStringLiteral("ファイルが大きすぎます");
+        case FileProblem::Link:
+            return QStringLiteral("シンボリックリンクです");
+        case FileProblem::System:
+            break;
+    }
+    return QString::fromStdString(error.reason);
+}
+
 QString FileErrorText(const FileError& error) {
     return QStringLiteral("ファイル %1 を読み書きできませんでした。\n理由: %2")
-        .arg(QString::fromStdString(error.path), QString::fromStdString(error.reason));
+        .arg(QString::fromStdString(error.path), FileReasonText(error));
 }
 
 QString FileErrorLines(const std::vector<FileError>& errors) {
     QString text;
     for (const FileError& e : errors) {
-        text += QStringLiteral("\n") + QString::fromStdString(e.path) + QStringLiteral(": ") +
-                QString::fromStdString(e.reason);
+        text +=
+            QStringLiteral("\n") + QString::fromStdString(e.path) + QStringLiteral(": ") + FileReasonText(e);
     }
     return text;
 }

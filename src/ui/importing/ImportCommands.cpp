@@ -12,8 +12,8 @@
 #include "importing/OfxStatement.h"
 #include "importing/StatementTable.h"
 #include "ui/common/Dialogs.h"
-#include "ui/common/TextCodec.h"
 #include "ui/common/UiText.h"
+#include "ui/importing/ImportTexts.h"
 #include "ui/importing/Timportform.h"
 #include "ui/importing/Timportmapform.h"
 #include "ui/main/Ledger.h"
@@ -47,15 +47,15 @@ std::optional<std::vector<StatementLine>> ReadLines(const Ledger& ledger, QWidge
                                                     const QString& path, const std::string& bytes) {
     if (LooksLikeOfx(path, bytes)) {
         OfxStatementResult ofx = ReadOfxStatement(bytes);
-        if (!ofx.error.empty()) {
-            Tell(parent, path + QStringLiteral("\n") + FromUtf8(ofx.error));
+        if (ofx.error) {
+            Tell(parent, StatementErrorText(path, ofx.error));
             return std::nullopt;
         }
         return std::move(ofx.lines);
     }
     StatementTableResult read = ReadStatementTable(bytes);
-    if (!read.error.empty()) {
-        Tell(parent, path + QStringLiteral("\n") + FromUtf8(read.error));
+    if (read.error) {
+        Tell(parent, StatementErrorText(path, read.error));
         return std::nullopt;
     }
     const StatementTable& table = read.table;
@@ -136,14 +136,8 @@ void RunStatementImport(Ledger& ledger, QWidget* parent) {
             "明細ファイル (*.csv *.txt *.ofx *.qfx);;CSVファイル (*.csv *.txt);;OFXファイル (*.ofx *.qfx)"));
     if (path.isEmpty()) return;
     const std::filesystem::path file(QFile::encodeName(path).toStdString());
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (!ec && size > kMaxStatementBytes) {
-        Tell(parent, path + QStringLiteral("\n") +
-                         QStringLiteral("ファイルが大きすぎます。明細のファイルではないようです。"));
-        return;
-    }
-    ReadResult read = ReadWholeFile(file);
+    // A fifo or a device picked by mistake is refused, never waited on or read without end.
+    ReadResult read = ReadWholeFile(file, FileKind::Statement);
     if (read.status != ReadStatus::Ok) {
         Tell(parent, FileErrorText(read.status == ReadStatus::Failed ? read.error
                                                                      : MakeFileError(file.string(), ENOENT)));

@@ -6,6 +6,7 @@
 #include "core/Cp932.h"
 #include "importing/StatementValues.h"
 #include "ui/common/TextCodec.h"
+#include "ui/importing/ImportTexts.h"
 
 namespace {
 
@@ -27,10 +28,11 @@ QString AmountText(const ReviewRow& r, const CategoryList& categories) {
     if (kind == CategoryKind::None) {
         // Without a category the sign is not settled yet: say which way the money went.
         const Money v = *r.line.outflow;
-        return QString::fromUtf8(v < 0 ? "入金 " : "出金 ") + FromUtf8(FormatGrouped2(v));
+        return QString::fromUtf8(v < 0 ? "入金 " : "出金 ") + FromUtf8(FormatGroupedExact(v));
     }
+    // Every decimal the month file will hold, so that what is shown is what is stored.
     const Money stored = StoredAmount(*r.line.outflow, kind);
-    return (stored < 0 ? QStringLiteral("-") : QString()) + FromUtf8(FormatGrouped2(stored));
+    return (stored < 0 ? QStringLiteral("-") : QString()) + FromUtf8(FormatGroupedExact(stored));
 }
 
 }  // namespace
@@ -38,8 +40,7 @@ QString AmountText(const ReviewRow& r, const CategoryList& categories) {
 ImportReviewModel::ImportReviewModel(std::vector<ReviewRow> rows, const CategoryList& categories,
                                      QObject* parent)
     : QAbstractTableModel(parent), rows_(std::move(rows)), states_(rows_.size()), categories_(categories) {
-    for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
-        states_[i] = FromUtf8(RowStateText(rows_[i], categories_));
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) states_[i] = RowStateText(rows_[i], categories_);
 }
 
 int ImportReviewModel::rowCount(const QModelIndex& parent) const {
@@ -75,8 +76,9 @@ QVariant ImportReviewModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::TextAlignmentRole && col == kAmount) return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ForegroundRole && col == kState) {
-        return QBrush(r.duplicate && BlockingProblem(r, categories_).empty() ? QColor(176, 112, 0)
-                                                                             : QColor(192, 0, 0));
+        return QBrush(r.duplicate && BlockingProblem(r, categories_) == ImportProblem::None
+                          ? QColor(176, 112, 0)
+                          : QColor(192, 0, 0));
     }
     return {};
 }
@@ -92,7 +94,7 @@ Qt::ItemFlags ImportReviewModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int col = index.column();
-    if (col == kCheck && BlockingProblem(rows_[index.row()], categories_).empty())
+    if (col == kCheck && BlockingProblem(rows_[index.row()], categories_) == ImportProblem::None)
         f |= Qt::ItemIsUserCheckable;
     if (col == kCategory || col == kDescription || col == kMemo) f |= Qt::ItemIsEditable;
     return f;
@@ -104,7 +106,7 @@ bool ImportReviewModel::setData(const QModelIndex& index, const QVariant& value,
     const int col = index.column();
     if (col == kCheck && role == Qt::CheckStateRole) {
         const bool want = value.toInt() == Qt::Checked;
-        if (want && !BlockingProblem(r, categories_).empty()) return false;
+        if (want && BlockingProblem(r, categories_) != ImportProblem::None) return false;
         r.checked = want;
         emit dataChanged(index, index);
         emit CheckedChanged();
@@ -114,8 +116,9 @@ bool ImportReviewModel::setData(const QModelIndex& index, const QVariant& value,
     // One line of text: the page keeps neither CR nor LF.
     QString text = value.toString();
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const std::string utf8 = text.toStdString();
-    const bool wasBlocked = !BlockingProblem(r, categories_).empty();
+    // An edit too is shown as it will be stored.
+    const std::string utf8 = AsStored(text.toStdString());
+    const bool wasBlocked = BlockingProblem(r, categories_) != ImportProblem::None;
     switch (col) {
         case kCategory:
             r.category = utf8;
@@ -129,7 +132,7 @@ bool ImportReviewModel::setData(const QModelIndex& index, const QVariant& value,
         default:
             return false;
     }
-    const bool blocked = !BlockingProblem(r, categories_).empty();
+    const bool blocked = BlockingProblem(r, categories_) != ImportProblem::None;
     // A row the user has just made importable is meant to go in; one that became blocked cannot.
     if (blocked)
         r.checked = false;
@@ -141,7 +144,7 @@ bool ImportReviewModel::setData(const QModelIndex& index, const QVariant& value,
 }
 
 void ImportReviewModel::Restate(int row) {
-    states_[row] = FromUtf8(RowStateText(rows_[row], categories_));
+    states_[row] = RowStateText(rows_[row], categories_);
     emit dataChanged(this->index(row, 0), this->index(row, kColumns - 1));
 }
 

@@ -11,6 +11,7 @@
 
 #include "ui/common/TextCodec.h"
 #include "ui/common/UiText.h"
+#include "ui/importing/ImportTexts.h"
 
 namespace {
 constexpr int kWidth = 800;
@@ -175,9 +176,9 @@ void Timportmapform::NextClick() {
             return;
         }
     }
-    const std::string problem = MappingProblem(Mapping(), table_.columns);
-    if (!problem.empty()) {
-        problem_->setText(FromUtf8(problem));
+    const ImportProblem problem = MappingProblem(Mapping(), table_.columns);
+    if (problem != ImportProblem::None) {
+        problem_->setText(MappingProblemText(problem));
         return;
     }
     accept();

@@ -5,6 +5,7 @@
 #include "ui/main/Tsimeform.h"
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tmonthgraph.h"
+#include "ui/reports/Tyearform.h"
 #include "ui/tools/Tfindform.h"
 #include "ui/tools/PrintModule.h"
 #include "ui/tools/Tsaveform.h"
@@ -31,6 +32,12 @@ Tgraphform* Tmainform::summaryWindow() {
 Tmonthgraph* Tmainform::monthGraphWindow() {
     if (!monthGraphWindow_) monthGraphWindow_ = new Tmonthgraph(this);
     return monthGraphWindow_;
+}
+
+Tyearform* Tmainform::yearWindow() {
+    // It keeps its print preview, and so the paper chosen for the year, between openings.
+    if (!yearWindow_) yearWindow_ = new Tyearform(this);
+    return yearWindow_;
 }
 
 Tfindform* Tmainform::searchWindow() {

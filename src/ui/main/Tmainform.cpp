@@ -253,6 +253,7 @@ void Tmainform::BuildMenus() {
     add(QStringLiteral("予算"), QKeySequence(Qt::CTRL | Qt::Key_B), &Tmainform::BudgetClick, true);
     add(QStringLiteral("固定費"), QKeySequence(Qt::CTRL | Qt::Key_R), &Tmainform::FixedCostClick, true);
     add(QStringLiteral("明細の取り込み"), QKeySequence(Qt::CTRL | Qt::Key_I), &Tmainform::ImportClick, true);
+    add(QStringLiteral("年間集計"), QKeySequence(Qt::CTRL | Qt::Key_E), &Tmainform::YearClick, true);
 }
 
 QMenu* Tmainform::mainMenu() {
@@ -373,6 +374,11 @@ void Tmainform::SpeedButton8Click() {
 
 void Tmainform::BudgetClick() {
     RunBudget(*ledger_, this);
+    Refocus();
+}
+
+void Tmainform::YearClick() {
+    RunYearSheet(*ledger_, *yearWindow(), *summaryWindow(), this);
     Refocus();
 }
 

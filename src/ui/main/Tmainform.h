@@ -18,6 +18,7 @@ class Tcalendarform;
 class THIMOKUForm;
 class Tgraphform;
 class Tmonthgraph;
+class Tyearform;
 class Tfindform;
 class Tsaveform;
 class Tprintform;
@@ -41,6 +42,7 @@ public:
     THIMOKUForm* categoryEditor();
     Tgraphform* summaryWindow();
     Tmonthgraph* monthGraphWindow();
+    Tyearform* yearWindow();
     Tfindform* searchWindow();
     Tsaveform* exportOptions();
     Tprintform* printWindow();  // null when the printing module cannot be loaded
@@ -81,6 +83,7 @@ public slots:
     // Asks about the fixed costs that have come due (at start-up, once the window shows).
     void FixedCostCheck();
     void ImportClick();  // statement import
+    void YearClick();    // the year at a glance
 
 signals:
     // The window is on screen (its first paint is done) and the ledger's folders are clear of what saves cut
@@ -132,6 +135,7 @@ private:
     THIMOKUForm* categoryEditor_ = nullptr;
     Tgraphform* summaryWindow_ = nullptr;
     Tmonthgraph* monthGraphWindow_ = nullptr;
+    Tyearform* yearWindow_ = nullptr;
     Tfindform* searchWindow_ = nullptr;
     Tsaveform* exportOptions_ = nullptr;
     Tprintform* printWindow_ = nullptr;

@@ -49,8 +49,10 @@ void Tfindform::Find1Click() {
     activateWindow();
     edit_->setFocus();
     const Folders& f = folders_;
-    building_ = std::async(std::launch::async, [this, data = f.data, file = f.user / "~searchindex.tmp"] {
-        std::vector<FileError> errors = session_.Open(data, file);
+    // The index is this computer's own: it lives outside the ledger folder, which a sync program may carry.
+    building_ = std::async(std::launch::async, [this, data = f.data, scratch = f.scratch] {
+        if (MaybeError e = EnsureFolder(scratch)) return std::vector<FileError>{*e};
+        std::vector<FileError> errors = session_.Open(data, scratch / "~searchindex.tmp");
         // Unreadable files are named as soon as the index is done, not at the first find-next.
         QMetaObject::invokeMethod(this, &Tfindform::AwaitIndex, Qt::QueuedConnection);
         return errors;

@@ -173,19 +173,25 @@ void ExportShownMonth(Ledger& ledger, Tsaveform& form, QWidget* parent) {
         return;
     }
 
-    const QString startPath =
-        QFile::decodeName((ledger.folders().user / ExportFileName(period)).string().c_str());
     form.SetMessage(FromUtf8(ExportMessage(period)));
     const int mode = form.Execute();
     if (mode < 1 || mode > 3) return;
 
     const std::vector<std::string> rows =
         ConvertExportRows(lines, static_cast<ExportMode>(mode), ledger.categories());
+    SaveCsvRows(ledger.folders().user, ExportFileName(period), rows, parent);
+}
+
+}  // namespace
+
+void SaveCsvRows(const std::filesystem::path& userDir, const std::string& fileName,
+                 const std::vector<std::string>& rows, QWidget* parent) {
+    const QString startPath = QFile::decodeName((userDir / fileName).string().c_str());
     const QString target = AppDialogs().SaveFileName(parent, QStringLiteral("名前を付けて保存"), startPath,
                                                      QStringLiteral("CSVファイル(*.csv)"));
     if (target.isEmpty()) return;
     // An export written over a month file or a settings file would replace the user's data with its rows.
-    if (auto own = OwnFileAt(QFile::encodeName(target).toStdString(), ledger.folders().user)) {
+    if (auto own = OwnFileAt(QFile::encodeName(target).toStdString(), userDir)) {
         AppDialogs().Warn(
             parent,
             QStringLiteral("\"") + QFile::decodeName(own->string().c_str()) +
@@ -196,8 +202,6 @@ void ExportShownMonth(Ledger& ledger, Tsaveform& form, QWidget* parent) {
     if (MaybeError err = WriteExportFile(QFile::encodeName(target).toStdString(), rows))
         AppDialogs().FileFailure(parent, *err);
 }
-
-}  // namespace
 
 void RunCsvExport(Ledger& ledger, Tsaveform& options, QWidget* parent) {
     if (!TellPageResult(parent, ledger.SaveAndReloadPage())) return;

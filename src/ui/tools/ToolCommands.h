@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 class Ledger;
 class QWidget;
 class Tfindform;
@@ -11,6 +15,10 @@ struct Folders;
 // first.
 void RunSearch(Tfindform& search);
 void RunCsvExport(Ledger& ledger, Tsaveform& options, QWidget* parent);
+// Asks where to save rows (CP932) as a CSV file, starting at fileName in the user folder; refuses one of the
+// program's own files; writes them with CR LF through the atomic write path. Every failure is told.
+void SaveCsvRows(const std::filesystem::path& userDir, const std::string& fileName,
+                 const std::vector<std::string>& rows, QWidget* parent);
 void RunBackup(Ledger& ledger, QWidget* parent);
 // True when the program must end now, without its closing steps (the restore went through, or was cut short
 // and must be finished at the next start). search, when open, has its index finished first.

@@ -154,17 +154,18 @@ struct PageKey {
 PageKey KeyOf(QPaintDevice& p) { return {p.logicalDpiX(), p.logicalDpiY(), p.width(), p.height()}; }
 
 // What a PDF printer gets without a printer set up: 1200 dpi and A4 with margins of 10 points.
-std::unique_ptr<QPdfWriter> PdfStandIn() {
+std::unique_ptr<QPdfWriter> PdfStandIn(QPageLayout::Orientation orientation) {
     auto writer = std::make_unique<QPdfWriter>(QString());
     writer->setResolution(1200);
-    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(10, 10, 10, 10), QPageLayout::Point));
+    writer->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10), QPageLayout::Point));
     return writer;
 }
 
 }  // namespace
 
-Tprintform::Tprintform(QWidget* parent) : QDialog(parent), standIn_(PdfStandIn()) {
+Tprintform::Tprintform(QWidget* parent, QPageLayout::Orientation orientation)
+    : QDialog(parent), standIn_(PdfStandIn(orientation)) {
     setWindowTitle(QStringLiteral("印刷プレビュー"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
@@ -226,12 +227,13 @@ Tprintform::Tprintform(QWidget* parent) : QDialog(parent), standIn_(PdfStandIn()
         KiriSGridPrinter1DrawCell(col, row, rect);
     };
 
-    comingPrinter_ = std::async(std::launch::async, [this] {
+    comingPrinter_ = std::async(std::launch::async, [this, orientation] {
         // The print system is loaded on first use without a lock of its own: one printer is made at a time.
         static std::mutex oneAtATime;
         std::unique_lock lock(oneAtATime);
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         lock.unlock();
+        if (orientation != QPageLayout::Portrait) printer->setPageOrientation(orientation);
         QMetaObject::invokeMethod(
             this, [this] { AdoptPrinter(); }, Qt::QueuedConnection);
         return printer;
@@ -271,6 +273,51 @@ void Tprintform::SetLedger(const LedgerSheet& sheet) {
     grid_.cells.resize(static_cast<size_t>(LedgerSheet::kColumns) * rows);
     title_ = FromCp932(sheet.title);
     if (printer_) printer_->setDocName(title_);
+    headings_.clear();
+    for (const std::string& heading : LedgerHeadings()) headings_.push_back(FromCp932(heading));
+    lineBreaks_ = false;
+    figureColumns_.assign(LedgerSheet::kColumns, false);
+    figureColumns_[LedgerSheet::kExpense] = figureColumns_[LedgerSheet::kIncome] = true;
+}
+
+void Tprintform::SetSheet(const PrintSheet& sheet) {
+    int cols = 0;
+    for (const auto& row : sheet.rows) cols = std::max<int>(cols, static_cast<int>(row.size()));
+    const int rows = std::max<int>(static_cast<int>(sheet.rows.size()), 1);
+    QFont font = grid_.font;
+    grid_ = PrintGrid{};
+    grid_.font = font;
+    grid_.screenDpiX = grid_.screenDpiY = kSheetDpi;
+    grid_.Resize(cols, rows);
+    grid_.fixedRows = 1;
+    grid_.fixedCols = std::clamp(sheet.fixedCols, 0, cols);
+    // Measured on a surface of the sheet's resolution, as the preview draws it; the slack keeps a printer's
+    // slightly wider text inside its cell.
+    QImage surface(1, 1, QImage::Format_RGB32);
+    surface.setDotsPerMeterX(static_cast<int>(std::lround(kSheetDpi / 0.0254)));
+    surface.setDotsPerMeterY(static_cast<int>(std::lround(kSheetDpi / 0.0254)));
+    const QFontMetrics fm(font, &surface);
+    constexpr int kSlack = 4;
+    for (int c = 0; c < cols; ++c) grid_.colWidths[c] = 2 * kCellInset + kSlack;
+    for (int r = 0; r < static_cast<int>(sheet.rows.size()); ++r) {
+        int lines = 1;
+        for (int c = 0; c < static_cast<int>(sheet.rows[r].size()); ++c) {
+            const QString& text = sheet.rows[r][c];
+            grid_.SetCell(c, r, text);
+            const QStringList parts = text.split(QLatin1Char('\n'));
+            lines = std::max<int>(lines, static_cast<int>(parts.size()));
+            for (const QString& part : parts)
+                grid_.colWidths[c] =
+                    std::max(grid_.colWidths[c], fm.horizontalAdvance(part) + 2 * kCellInset + kSlack);
+        }
+        grid_.rowHeights[r] = sheet.lineHeight * lines;
+    }
+    lineBreaks_ = true;
+    title_ = sheet.title;
+    if (printer_) printer_->setDocName(title_);
+    headings_ = sheet.rows.empty() ? std::vector<QString>() : sheet.rows.front();
+    figureColumns_ = sheet.figureColumns;
+    figureColumns_.resize(static_cast<size_t>(cols), false);
 }
 
 void Tprintform::showEvent(QShowEvent* e) {
@@ -287,8 +334,8 @@ void Tprintform::showEvent(QShowEvent* e) {
 }
 
 void Tprintform::FormShow() {
-    const LedgerSheet::Row headings = LedgerHeadings();
-    for (int c = 0; c < LedgerSheet::kColumns; ++c) grid_.SetCell(c, 0, FromCp932(headings[c]));
+    for (int c = 0; c < std::min<int>(grid_.colCount, static_cast<int>(headings_.size())); ++c)
+        grid_.SetCell(c, 0, headings_[c]);
     ShowPreview();
 }
 
@@ -387,10 +434,12 @@ void Tprintform::KiriSGridPrinter1DrawCell(int aCol, int aRow, const QRect& rect
     const int dx = gridPrinter_.ScreenToDeviceX(kCellInset), dy = gridPrinter_.ScreenToDeviceY(kCellInset);
     const QRect inner(rect.left() + dx, rect.top() + dy, rect.width() - 2 * dx, rect.height() - 2 * dy);
     if (inner.width() <= 0 || inner.height() <= 0) return;
-    const bool amount = aRow > 0 && (aCol == LedgerSheet::kExpense || aCol == LedgerSheet::kIncome);
+    const bool amount = aRow > 0 && aCol < static_cast<int>(figureColumns_.size()) && figureColumns_[aCol];
     p.save();
     p.setClipRect(inner, Qt::IntersectClip);
-    p.drawText(inner, (amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
-               grid_.Cell(aCol, aRow));
+    p.drawText(
+        inner,
+        (amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | (lineBreaks_ ? 0 : Qt::TextSingleLine),
+        grid_.Cell(aCol, aRow));
     p.restore();
 }

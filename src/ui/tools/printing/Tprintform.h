@@ -5,10 +5,12 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPageLayout>
 #include <QString>
 
 #include "tools/LedgerSheet.h"
 #include "tools/TKiriSGridPrinter.h"
+#include "ui/tools/PrintSheet.h"
 
 class QLabel;
 class QPdfWriter;
@@ -19,15 +21,19 @@ class QScrollArea;
 // The print preview of the month ledger: one page at a time from a hidden six-column sheet, printed through
 // the grid page printer on the chosen printer (a CUPS printer, or a PDF file). The printer is made on a
 // worker thread, since asking the print system can take long; until it is there the preview is laid out for a
-// PDF writer with a PDF printer's page, and laid out again should the printer's page differ.
+// PDF writer with a PDF printer's page, and laid out again should the printer's page differ. It previews and
+// prints other tables the same way (SetSheet).
 class Tprintform : public QDialog {
     Q_OBJECT
 public:
-    explicit Tprintform(QWidget* parent = nullptr);
+    // orientation: the paper's until the user sets up another.
+    explicit Tprintform(QWidget* parent = nullptr,
+                        QPageLayout::Orientation orientation = QPageLayout::Portrait);
     ~Tprintform() override;
 
     // Fills the hidden sheet and the title; the next opening starts at page 1.
     void SetLedger(const LedgerSheet& sheet);
+    void SetSheet(const PrintSheet& sheet);
 
     const PrintGrid& StringGrid1() const { return grid_; }
     TKiriSGridPrinter& KiriSGridPrinter1() { return gridPrinter_; }
@@ -74,7 +80,10 @@ private:
     PrintGrid grid_;
     TKiriSGridPrinter gridPrinter_;
     QString title_;
-    QString offeredPdf_;  // the PDF file name last offered, replaced when the month changes
+    std::vector<QString> headings_;    // written into the heading row when the window shows
+    std::vector<bool> figureColumns_;  // right-aligned under the heading
+    bool lineBreaks_ = false;          // cells may hold more than one line
+    QString offeredPdf_;               // the PDF file name last offered, replaced when the month changes
     QImage page_;
     bool centred_ = false;
 
