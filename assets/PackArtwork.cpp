@@ -3,9 +3,9 @@
 //
 //   mimosa_pack_artwork OUT.cpp PICTURE.png...
 //
-// A picture of up to 256 colours is kept as indexed colours, as it is read (a quarter of the pixels' size); any
-// other picture without transparency as RGB32, as the skin converts it; one with transparency as it is read.
-// The pictures are written in the order given, so those the first window shows can sit together.
+// A picture of up to 256 colours is kept as indexed colours, as it is read (a quarter of the pixels' size);
+// any other picture without transparency as RGB32, as the skin converts it; one with transparency as it is
+// read. The pictures are written in the order given, so those the first window shows can sit together.
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -51,18 +51,19 @@ int main(int argc, char** argv) {
         }
         table += "    {\"" + name + "\", " + QByteArray::number(img.width()) + ", " +
                  QByteArray::number(img.height()) + ", " + QByteArray::number(img.bytesPerLine()) + ", " +
-                 QByteArray::number(int(img.format())) + ", k" + QByteArray::number(i) + ", " + colours + ", " +
-                 QByteArray::number(img.colorCount()) + "},\n";
+                 QByteArray::number(int(img.format())) + ", k" + QByteArray::number(i) + ", " + colours +
+                 ", " + QByteArray::number(img.colorCount()) + "},\n";
     }
     QSaveFile out(QString::fromLocal8Bit(argv[1]));
     if (!out.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(out.errorString()));
         return 1;
     }
-    out.write("// Made by mimosa_pack_artwork from assets/*.png; not to be edited.\n"
-              "#include \"ui/common/ArtworkPixels.h\"\n\nnamespace {\n" +
-              arrays + "}  // namespace\n\nconst ArtworkPixels kArtworkPixels[] = {\n" + table +
-              "};\nconst int kArtworkPixelsCount = " + QByteArray::number(argc - 2) + ";\n");
+    out.write(
+        "// Made by mimosa_pack_artwork from assets/*.png; not to be edited.\n"
+        "#include \"ui/common/ArtworkPixels.h\"\n\nnamespace {\n" +
+        arrays + "}  // namespace\n\nconst ArtworkPixels kArtworkPixels[] = {\n" + table +
+        "};\nconst int kArtworkPixelsCount = " + QByteArray::number(argc - 2) + ";\n");
     if (!out.commit()) {
         std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(out.errorString()));
         return 1;
