@@ -62,7 +62,8 @@ Tprintform* Tmainform::printWindow() {
     // Each opening starts again at page 1. It comes with the printing module: null when that cannot be
     // loaded.
     if (!printWindow_)
-        if (const PrintModule* printing = LoadPrintModule()) printWindow_ = printing->newPrintWindow(this);
+        if (const PrintModule* printing = LoadPrintModule())
+            printWindow_ = printing->newPrintWindow(this, QPageLayout::Portrait);
     return printWindow_;
 }
 

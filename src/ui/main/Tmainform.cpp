@@ -490,11 +490,7 @@ void Tmainform::CsvExportClick() {
 }
 
 void Tmainform::PrintClick() {
-    QString why;
-    if (!LoadPrintModule(&why)) {
-        AppDialogs().Error(this, QStringLiteral("印刷の機能を読み込めませんでした。\n") + why);
-        return;
-    }
+    if (!LoadPrintModuleOrTell(this)) return;
     RunPrintLedger(*ledger_, *printWindow(), this);
     Refocus();
 }

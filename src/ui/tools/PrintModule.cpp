@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
+#include "ui/common/Dialogs.h"
+
 // Defined by the printing itself (PrintModuleEntry.cpp) where it is linked in; the program proper leaves it
 // out and loads the module instead.
 extern "C" const PrintModule* MimosaPrintModule() __attribute__((weak));
@@ -20,4 +22,11 @@ const PrintModule* LoadPrintModule(QString* why) {
     }();
     if (!module && why) *why = error;
     return module;
+}
+
+const PrintModule* LoadPrintModuleOrTell(QWidget* parent) {
+    QString why;
+    const PrintModule* printing = LoadPrintModule(&why);
+    if (!printing) AppDialogs().Error(parent, QStringLiteral("印刷の機能を読み込めませんでした。\n") + why);
+    return printing;
 }

@@ -9,10 +9,17 @@
 
 namespace {
 
-Tprintform* NewPrintWindow(QWidget* parent) { return new Tprintform(parent); }
+Tprintform* NewPrintWindow(QWidget* parent, QPageLayout::Orientation orientation) {
+    return new Tprintform(parent, orientation);
+}
 
 void ShowLedger(Tprintform& window, const LedgerSheet& sheet) {
     window.SetLedger(sheet);
+    window.exec();
+}
+
+void ShowSheet(Tprintform& window, const PrintSheet& sheet) {
+    window.SetSheet(sheet);
     window.exec();
 }
 
@@ -29,6 +36,6 @@ bool PageSetupDialog(QWidget* parent, QPrinter* printer) {
 }  // namespace
 
 extern "C" const PrintModule* MimosaPrintModule() {
-    static const PrintModule module{NewPrintWindow, ShowLedger, PrintDialog, PageSetupDialog};
+    static const PrintModule module{NewPrintWindow, ShowLedger, ShowSheet, PrintDialog, PageSetupDialog};
     return &module;
 }
