@@ -111,7 +111,7 @@ runenv() {  # the environment of one start: a fresh HOME, and the user folder gi
 
 if [ "$order" = 1 ]; then
   # shellcheck disable=SC2046
-  $(runenv "$work/years") "$work/mapwait" -i 3000 -t 300000 -- valgrind --tool=callgrind --demangle=no \
+  $(runenv "$work/years") "$work/mapwait" -i 15000 -t 300000 -- valgrind --tool=callgrind --demangle=no \
     --callgrind-out-file="$work/order.out" "$prog" >/dev/null 2>"$work/callgrind.log" || true
   list=src/app/startup-functions.txt
   {
