@@ -108,7 +108,7 @@ void BM_FixedCostList(benchmark::State& state) {
     for (auto _ : state) {
         const DueList due = FindDue(f.data.ledger().dataDir, f.templates, kToday);
         if (due.entries.size() != 2400) std::abort();
-        Tfixedpostform w(f.templates, due.entries);
+        Tfixedpostform w(f.templates, due.entries, kToday);
         w.show();
         QCoreApplication::processEvents();
     }

@@ -92,9 +92,7 @@ SettingDatResult LoadSettingDat(const std::filesystem::path& path) {
     if (r.status != ReadStatus::Ok) {
         SettingDatResult res;
         res.status = SettingDatStatus::NotFound;
-        res.error = FileError{path.string(), r.status == ReadStatus::Failed
-                                                 ? r.error.reason
-                                                 : MakeFileError(path.string(), ENOENT).reason};
+        res.error = r.status == ReadStatus::Failed ? r.error : MakeFileError(path.string(), ENOENT);
         return res;
     }
     return ParseSettingDat(r.bytes, path.string());
@@ -105,6 +103,9 @@ std::string SettingDatMessage(const SettingDatResult& result) {
         case SettingDatStatus::Ok:
             return {};
         case SettingDatStatus::NotFound:
+            // A file refused for what it is (a fifo, a link, far too large) says so: it is there, after all.
+            if (result.error.problem != FileProblem::System)
+                return "File " + result.error.path + " not found (" + result.error.reason + ")";
             return "File " + result.error.path + " not found";
         case SettingDatStatus::Corrupt:
             return "File contains no data or corrupt file " + result.error.path;

@@ -30,8 +30,9 @@ struct SettingDatResult {
 // Parses the bytes; Corrupt when the size line gives 0 columns or rows.
 SettingDatResult ParseSettingDat(std::string_view bytes, const std::string& path);
 SettingDatResult LoadSettingDat(const std::filesystem::path& path);
-// What the user is told about a setting.dat that is not Ok: "File <path> not found" or
-// "File contains no data or corrupt file <path>" (UTF-8).
+// What the user is told about a setting.dat that is not Ok: "File <path> not found" (with the reason in
+// brackets when the file is there but refused for what it is) or "File contains no data or corrupt file
+// <path>" (UTF-8).
 std::string SettingDatMessage(const SettingDatResult& result);
 std::string SerializeSettingDat(const CellTable& t);
 MaybeError SaveSettingDat(const std::filesystem::path& path, const CellTable& t);

@@ -7,7 +7,6 @@
 #include "core/PeriodLines.h"
 #include "reports/EntryScan.h"
 #include "reports/MonthByMonth.h"
-#include "reports/MonthSummary.h"
 #include "reports/ReportMath.h"
 
 int AccountingMonthKey(Date date, int closingDay, bool sime15before) {
@@ -17,28 +16,37 @@ int AccountingMonthKey(Date date, int closingDay, bool sime15before) {
 
 namespace {
 
-// Each row's spending in the accounting months from the one named fromKey up to the table's own, read as
-// the month summary reads a month (expense sums rounded to cents), each month file once.
-void SumEarlierMonths(BudgetTable& table, const std::filesystem::path& dataDir, int fromKey, int closingDay,
-                      bool sime15before, const CategoryList& categories) {
+// Each category's spending in period by list position, read as the month summary reads a month: the sum
+// rounded to cents; nullopt where it left the 64-bit range.
+MaybeError SumPeriod(MonthFileTexts& texts, const std::filesystem::path& dataDir,
+                     const AccountingPeriod& period, const CategoryList& categories,
+                     std::vector<std::optional<Money>>& out) {
+    CategorySums sums(categories);
+    if (MaybeError error = ForEachPeriodLine(
+            texts, dataDir, period, PeriodDates::InPeriod,
+            [&](std::string_view, const std::vector<std::string>& fields) { sums.AddLine(fields); }))
+        return error;
+    out.clear();
+    for (int p = 0; p < categories.Count(); ++p)
+        out.push_back(sums.OverflowAt(p) ? std::nullopt : std::optional<Money>(RoundToCents(sums.SumAt(p))));
+    return std::nullopt;
+}
+
+// Each row's spending in the accounting months from the one named fromKey up to the table's own, each month
+// file read once.
+void SumEarlierMonths(BudgetTable& table, MonthFileTexts& texts, const std::filesystem::path& dataDir,
+                      int fromKey, int closingDay, bool sime15before, const CategoryList& categories) {
     bool found = false;
     AccountingPeriod p =
         PeriodNamedBy(fromKey / 100, static_cast<unsigned>(fromKey % 100), closingDay, sime15before, found);
-    MonthFileTexts texts;
+    std::vector<std::optional<Money>> sums;
     while (p.firstDay < table.period.firstDay) {
-        CategorySums sums(categories);
-        if (MaybeError error = ForEachPeriodLine(
-                texts, dataDir, p, PeriodDates::InPeriod,
-                [&](std::string_view, const std::vector<std::string>& fields) { sums.AddLine(fields); })) {
+        if (MaybeError error = SumPeriod(texts, dataDir, p, categories, sums)) {
             table.error = std::move(error);
             return;
         }
         table.earlierMonths.push_back(Year(p.namingDate) * 100 + static_cast<int>(Month(p.namingDate)));
-        for (BudgetRow& row : table.rows) {
-            row.usedBefore.push_back(sums.OverflowAt(row.position)
-                                         ? std::nullopt
-                                         : std::optional<Money>(RoundToCents(sums.SumAt(row.position))));
-        }
+        for (BudgetRow& row : table.rows) row.usedBefore.push_back(sums[row.position]);
         p = PeriodOf(AddDays(p.lastDay, 1), closingDay, sime15before);
     }
 }
@@ -48,22 +56,20 @@ void SumEarlierMonths(BudgetTable& table, const std::filesystem::path& dataDir, 
 BudgetTable MakeBudgetTable(const std::filesystem::path& dataDir, Date reference, int closingDay,
                             bool sime15before, const CategoryList& categories, const BudgetBook& budgets,
                             Date today) {
-    const MonthSummary summary = CalculateSummary(dataDir, reference, closingDay, sime15before, categories);
     BudgetTable out;
-    out.period = summary.period;
-    out.overflow = summary.overflow;
-    out.error = summary.error;
+    out.period = PeriodOf(reference, closingDay, sime15before);
+    MonthFileTexts texts;
+    std::vector<std::optional<Money>> sums;
+    out.error = SumPeriod(texts, dataDir, out.period, categories, sums);
     for (int p = 0; p < categories.Count(); ++p) {
         if (categories.IsIncome(p)) continue;
         BudgetRow row;
         row.position = p;
         row.category = categories.Name(p);
-        // The summary holds each expense category once per listing; equal names carry equal sums.
-        for (const ExpenseItem& e : summary.expenses) {
-            if (e.name == row.category) {
-                row.used = e.amount;
-                break;
-            }
+        if (!out.error) {
+            row.usedOverflow = !sums[p];
+            row.used = sums[p].value_or(0);
+            out.overflow = out.overflow || row.usedOverflow;
         }
         out.rows.push_back(std::move(row));
     }
@@ -74,7 +80,7 @@ BudgetTable MakeBudgetTable(const std::filesystem::path& dataDir, Date reference
     for (const BudgetRow& row : out.rows)
         if (const auto from = budgets.CarryFrom(row.category)) fromKey = std::min(fromKey, *from);
     if (fromKey < AccountingMonthKey(reference, closingDay, sime15before))
-        SumEarlierMonths(out, dataDir, fromKey, closingDay, sime15before, categories);
+        SumEarlierMonths(out, texts, dataDir, fromKey, closingDay, sime15before, categories);
     if (out.error) return out;
 
     ApplyBudgets(out, budgets);
@@ -116,23 +122,31 @@ std::optional<Money> MonthBudget(const BudgetRow& row) {
 
 std::optional<Money> Remaining(const BudgetRow& row) {
     std::optional<Money> left = MonthBudget(row);
-    if (!left || !CheckedSubtract(*left, row.used)) return std::nullopt;
+    if (!left || row.usedOverflow || !CheckedSubtract(*left, row.used)) return std::nullopt;
     return left;
 }
 
 BudgetTotal TotalOf(const BudgetTable& table) {
     BudgetTotal t;
-    bool any = false;
-    for (const BudgetRow& r : table.rows) any = any || r.budget.has_value();
+    bool any = false, all = true;
+    for (const BudgetRow& r : table.rows) {
+        any = any || r.budget.has_value();
+        all = all && r.budget.has_value();
+    }
+    t.partial = any && !all;
+    Money spending = 0;
+    bool spendingOverflow = false;
+    for (const BudgetRow& r : table.rows)
+        if (r.usedOverflow || !CheckedAdd(spending, r.used)) spendingOverflow = true;
+    if (!spendingOverflow) t.spending = spending;
     Money budget = 0;
     for (const BudgetRow& r : table.rows) {
         if (any && !r.budget) continue;
-        if (!CheckedAdd(t.used, r.used)) t.overflow = true;
+        if (r.usedOverflow || !CheckedAdd(t.used, r.used)) t.overflow = true;
         if (!r.budget) continue;
         const std::optional<Money> month = MonthBudget(r);
         if (!month || !CheckedAdd(budget, *month)) t.overflow = true;
     }
-    t.overflow = t.overflow || table.overflow;
     if (!any || t.overflow) return t;
     t.budget = budget;
     Money left = budget;

@@ -18,6 +18,7 @@ struct BudgetRow {
     std::string category;
     std::optional<Money> budget;  // the standing budget
     Money used = 0;               // the period's sum as the month summary counts it
+    bool usedOverflow = false;    // that sum left the 64-bit range; used is then no figure to show
     // When the budget carries over: what the month before left (negative: what it overspent), which this
     // month may spend besides the standing budget. nullopt when nothing carries into this month.
     std::optional<Money> carried;
@@ -39,7 +40,7 @@ struct BudgetTable {
     // month's name: from the earliest month a carry in the book starts in, or the month today lies in.
     std::vector<int> earlierMonths;
     int daysLeft = 0;       // today to the last day, both counted; 0 unless today lies in the period
-    bool overflow = false;  // a sum left the 64-bit range
+    bool overflow = false;  // an expense category's sum left the 64-bit range
     MaybeError error;       // a month file of the period (or of an earlier month) could not be read
 };
 
@@ -67,7 +68,11 @@ struct BudgetTotal {
     std::optional<Money> budget;
     Money used = 0;
     std::optional<Money> remaining;
-    bool overflow = false;
+    bool overflow = false;  // the figures above are too large to add up
+    // Some categories have a budget and some not: the figures above add up only those that have one.
+    bool partial = false;
+    // The month's spending on every expense category; nullopt when it is too large to add up.
+    std::optional<Money> spending;
 };
 BudgetTotal TotalOf(const BudgetTable& table);
 

@@ -68,6 +68,24 @@ DueList FindDue(const fs::path& dataDir, const std::vector<FixedCost>& list, Dat
     return out;
 }
 
+DueTotal TotalOfDue(const std::vector<FixedCost>& list, const std::vector<DueEntry>& entries) {
+    DueTotal out;
+    Money sum = 0;
+    bool overflow = false;
+    for (const DueEntry& e : entries) {
+        ++out.count;
+        if (e.templateIndex < 0 || e.templateIndex >= static_cast<int>(list.size())) continue;
+        if (!CheckedAdd(sum, AmountValue(list[e.templateIndex].amount))) overflow = true;
+    }
+    if (!overflow) out.total = sum;
+    return out;
+}
+
+bool ReachesFarBack(const std::vector<DueEntry>& entries, Date today) {
+    const Date yearAgo = AddMonthsClamped(today, -12);
+    return std::any_of(entries.begin(), entries.end(), [&](const DueEntry& e) { return e.date < yearAgo; });
+}
+
 void RecordHandled(std::vector<FixedCost>& list, const std::vector<DueEntry>& posted,
                    const std::vector<DueEntry>& skipped, const std::vector<DueEntry>& stillDue) {
     enum Outcome { kPosted, kSkipped, kDue };

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "core/Amount.h"
 #include "core/DayPosting.h"
 #include "core/Dates.h"
 #include "core/FileError.h"
@@ -27,6 +29,19 @@ bool DayHoldsCost(const DayPage& day, const FixedCost& cost);
 
 // Every due date up to today whose day does not yet hold the template's line. Reads each month file once.
 DueList FindDue(const std::filesystem::path& dataDir, const std::vector<FixedCost>& list, Date today);
+
+// What posting entries would write: how many, and the sum of their amounts (nullopt when it is too large to
+// add up).
+struct DueTotal {
+    int count = 0;
+    std::optional<Money> total;
+};
+DueTotal TotalOfDue(const std::vector<FixedCost>& list, const std::vector<DueEntry>& entries);
+
+// Whether entries reach more than a year back from today (a date before the same day a year ago): a template
+// started long ago would otherwise post years of entries on one click, so such a posting is asked about
+// first.
+bool ReachesFarBack(const std::vector<DueEntry>& entries, Date today);
 
 // Records the outcome of a confirmation: posted and skipped entries are handled, the rest stay due.
 // Each template's doneThrough moves over its handled dates up to the first one still due; a skip after that

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -109,6 +111,12 @@ TEST(SettingDat, UnreadableFilesGiveTheTwoMessages) {
     SettingDatResult r = LoadSettingDat(missing);
     EXPECT_EQ(r.status, SettingDatStatus::NotFound);
     EXPECT_EQ(SettingDatMessage(r), "File " + missing.string() + " not found");
+    // A fifo in its place is there but refused: the message says why, and nothing waits on it.
+    ASSERT_EQ(::mkfifo(missing.c_str(), 0600), 0);
+    r = LoadSettingDat(missing);
+    EXPECT_EQ(r.status, SettingDatStatus::NotFound);
+    EXPECT_EQ(SettingDatMessage(r), "File " + missing.string() + " not found (not a regular file)");
+    fs::remove(missing);
 
     for (const std::string bytes :
          {"", "0,12\r\n1,1,x\r\n", "20,0\r\n", "abc\r\n", "20\r\n", "\r\n20,12\r\n", "-1,5\r\n"}) {

@@ -160,11 +160,18 @@ TEST(BudgetTableTest, TotalsAndShares) {
     EXPECT_EQ(total.budget, 1000 * kYen);
     EXPECT_EQ(total.used, 260 * kYen);  // budgeted categories only
     EXPECT_EQ(total.remaining, 740 * kYen);
+    EXPECT_TRUE(total.partial);
+    EXPECT_EQ(total.spending, 960 * kYen);  // the whole month, told beside it
     for (BudgetRow& r : t.rows) r.budget.reset();
     total = TotalOf(t);
     EXPECT_EQ(total.budget, std::nullopt);
     EXPECT_EQ(total.used, 960 * kYen);  // no budget at all: the whole spending
     EXPECT_EQ(total.remaining, std::nullopt);
+    EXPECT_FALSE(total.partial);
+    for (BudgetRow& r : t.rows) r.budget = 1000 * kYen;
+    total = TotalOf(t);
+    EXPECT_FALSE(total.partial);  // every category budgeted: one figure of spending
+    EXPECT_EQ(total.used, total.spending);
 
     EXPECT_EQ(UsedPercent(250, 1000), 25);
     EXPECT_EQ(UsedPercent(1500, 1000), 150);
@@ -172,6 +179,37 @@ TEST(BudgetTableTest, TotalsAndShares) {
     EXPECT_EQ(UsedPercent(5, 0), std::nullopt);
     EXPECT_EQ(UsedPercent(5, std::nullopt), std::nullopt);
     EXPECT_EQ(UsedPercent(INT64_MAX, 1), 100000);
+}
+
+// A sum that left the 64-bit range is no figure: the row has nothing left to show, and every total it goes
+// into is too large; a category without a budget still spoils the whole month's spending, not the budgeted
+// total.
+TEST(BudgetTableTest, ASumTooLargeToAddUpIsNoFigure) {
+    TempDir dir;
+    const CategoryList cats = MakeCategories({{"食費"}, {"交通費"}, {"日用品"}, {"給料", true}});
+    WriteMonthFile(
+        dir.path(), "202405",
+        {EntryLine("20240501", "食費", "900000000000000"), EntryLine("20240502", "食費", "900000000000000"),
+         EntryLine("20240503", "交通費", "500"), EntryLine("20240504", "給料", "900000000000000"),
+         EntryLine("20240505", "給料", "900000000000000")});
+    BudgetBook book;
+    book.Set(Sj("交通費"), 1000 * kYen);
+    BudgetTable t =
+        MakeBudgetTable(dir.path(), MakeDate(2024, 5, 10), 0, true, cats, book, MakeDate(2024, 5, 10));
+    ASSERT_FALSE(t.error);
+    EXPECT_TRUE(t.rows[0].usedOverflow);
+    EXPECT_FALSE(t.rows[1].usedOverflow);  // income that left the range is not this table's
+    BudgetTotal total = TotalOf(t);
+    EXPECT_FALSE(total.overflow);
+    EXPECT_EQ(total.remaining, 500 * kYen);
+    EXPECT_EQ(total.spending, std::nullopt);
+
+    book.Set(Sj("食費"), 1000 * kYen);
+    ApplyBudgets(t, book);
+    EXPECT_EQ(Remaining(t.rows[0]), std::nullopt);
+    total = TotalOf(t);
+    EXPECT_TRUE(total.overflow);
+    EXPECT_EQ(total.remaining, std::nullopt);
 }
 
 }  // namespace

@@ -201,4 +201,40 @@ TEST(FixedCostPostingTest, RecordHandledMovesDoneThroughOverTheLeadingHandledDat
     EXPECT_TRUE(list[1].skipped.empty());
 }
 
+// How far back a posting reaches decides whether it is asked about: a date before the same day a year ago.
+TEST(FixedCostPostingTest, APostingReachingMoreThanAYearBackIsTold) {
+    const struct {
+        Date today;
+        Date earliest;
+        bool farBack;
+    } cases[] = {
+        {MakeDate(2024, 5, 20), MakeDate(2023, 5, 20), false},  // a year to the day
+        {MakeDate(2024, 5, 20), MakeDate(2023, 5, 19), true},
+        {MakeDate(2024, 2, 29), MakeDate(2023, 2, 28), false},  // a leap day's year ago is the 28th
+        {MakeDate(2024, 2, 29), MakeDate(2023, 2, 27), true},
+        {MakeDate(2024, 5, 20), MakeDate(1900, 1, 27), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FormatYmd(c.today) + " " + FormatYmd(c.earliest));
+        EXPECT_EQ(ReachesFarBack({{0, c.today}, {1, c.earliest}, {0, AddDays(c.today, -3)}}, c.today),
+                  c.farBack);
+    }
+    EXPECT_FALSE(ReachesFarBack({}, MakeDate(2024, 5, 20)));
+}
+
+TEST(FixedCostPostingTest, TotalOfDueCountsEveryEntryAndSaysWhenItIsTooLarge) {
+    std::vector<FixedCost> list = {Monthly(1, 2024, 1), Monthly(2, 2024, 1, "返金", "-1500.5"),
+                                   Monthly(3, 2024, 1, "x", "abc")};
+    const Date d = MakeDate(2024, 5, 1);
+    DueTotal t = TotalOfDue(list, {{0, d}, {0, d}, {1, d}, {2, d}});
+    EXPECT_EQ(t.count, 4);
+    EXPECT_EQ(t.total, (160000 * 10000) - 15005000);  // an amount that does not read counts as 0
+    EXPECT_EQ(TotalOfDue(list, {}).total, 0);
+
+    list[0].amount = "900000000000000";
+    t = TotalOfDue(list, {{0, d}, {0, d}, {1, d}});
+    EXPECT_EQ(t.count, 3);
+    EXPECT_EQ(t.total, std::nullopt);
+}
+
 }  // namespace

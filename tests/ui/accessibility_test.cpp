@@ -6,21 +6,33 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "MainformStart.h"
+#include "ModalScript.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
+#include "WindowDriver.h"
+#include "core/Clock.h"
 #include "ui/categories/THIMOKUForm.h"
+#include "ui/importing/Timportform.h"
+#include "ui/importing/Timportmapform.h"
 #include "ui/main/DayPageView.h"
 #include "ui/main/TCalendarR.h"
 #include "ui/main/Tcalendarform.h"
 #include "ui/main/Tmainform.h"
 #include "ui/main/Tsimeform.h"
+#include "ui/planning/Tbudgetform.h"
+#include "ui/planning/Tfixedcostform.h"
+#include "ui/planning/Tfixedpostform.h"
+#include "ui/reports/MainReportSources.h"
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tmonthgraph.h"
+#include "ui/reports/Tyearform.h"
 #include "ui/reports/Tyearform.h"
 #include "ui/tools/Tfindform.h"
 #include "ui/tools/printing/Tprintform.h"
@@ -159,6 +171,82 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
     auto* days = calendar.findChild<TCalendarR*>();
     ASSERT_NE(days, nullptr);
     EXPECT_EQ(AccessibleName(days), QStringLiteral("カレンダー"));
+}
+
+// A rent due today, for the confirmation of fixed costs.
+struct OneDue {
+    std::vector<FixedCost> list{[] {
+        FixedCost c;
+        c.category = Sj("住居費");
+        c.description = Sj("家賃");
+        c.amount = "80000";
+        c.day = static_cast<int>(Day(Clock::Today()));
+        c.startYear = Year(Clock::Today());
+        c.startMonth = static_cast<int>(Month(Clock::Today()));
+        return c;
+    }()};
+    std::vector<DueEntry> due{{0, Clock::Today()}};
+};
+
+TEST_F(AccessibilityTest, PlanningWindowsNameEveryControlAndTheirCellEditors) {
+    std::unique_ptr<Tmainform> form = StartMainform();
+    ASSERT_NE(form, nullptr);
+    const Ledger& ledger = form->ledger();
+    Tbudgetform budget(ReportSourcesOf(ledger), ledger.folders().user);
+    ASSERT_TRUE(budget.Load(ledger.shownDate()));
+    Tfixedcostform fixedCosts(ledger.categories(), ledger.folders().user, Clock::Today());
+    const OneDue rent;
+    Tfixedpostform post(rent.list, rent.due, Clock::Today());
+    const std::pair<const char*, QWidget*> windows[] = {
+        {"budget", &budget}, {"fixed costs", &fixedCosts}, {"posting", &post}};
+    for (const auto& [name, w] : windows) {
+        SCOPED_TRACE(name);
+        ExpectEveryControlNamed(w);
+    }
+    QWidget* editor = OpenEditor(budget.grid(), 0, Tbudgetform::kBudget);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(AccessibleName(editor), QStringLiteral("予算"));
+}
+
+// Every window names itself to the desktop; where its title line on the skin says which month it shows, the
+// desktop shows that same line.
+TEST_F(AccessibilityTest, EveryWindowHasATitleTheDesktopShows) {
+    std::unique_ptr<Tmainform> form = StartMainform();
+    ASSERT_NE(form, nullptr);
+    Tcalendarform calendar;
+    Tmonthgraph monthGraph;
+    THIMOKUForm categories;
+    Tsaveform save;
+    Tsimeform closingDay;
+    Tprintform print;
+    Tfindform find(
+        form->ledger().folders(), [](Date) { return true; }, form.get());
+    Tfixedcostform fixedCosts(form->ledger().categories(), form->ledger().folders().user, Clock::Today());
+    const OneDue rent;
+    Tfixedpostform post(rent.list, rent.due, Clock::Today());
+    Timportmapform mapping(StatementTable{}, ColumnMapping{});
+    Timportform review({}, form->ledger().categories());
+    Tyearform year;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{form.get(), &calendar, &monthGraph, &categories, &save, &closingDay,
+                                         &print, &find, &fixedCosts, &post, &mapping, &review, &year}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_FALSE(w->windowTitle().trimmed().isEmpty());
+    }
+
+    ModalScript script;
+    script.Then<Tgraphform>([](Tgraphform& w) {
+        EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("1ヶ月の支出グラフ   ")))
+            << w.windowTitle().toStdString();
+        EXPECT_EQ(w.windowTitle(), w.TitleLabel()->text());
+    });
+    script.Then<Tbudgetform>([](Tbudgetform& w) {
+        EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("予算   "))) << w.windowTitle().toStdString();
+        EXPECT_EQ(w.windowTitle(), w.TitleLabel()->text());
+    });
+    Press(form.get(), Qt::Key_G, Qt::ControlModifier);
+    Press(form.get(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(script.Done());
 }
 
 }  // namespace

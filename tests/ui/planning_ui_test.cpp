@@ -2,6 +2,7 @@
 #include <cerrno>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -97,11 +98,13 @@ TEST_F(PlanningUiTest, BudgetWindowSumsAsTheSummaryForEachClosingDay) {
 
 TEST_F(PlanningUiTest, BudgetEditsAreCheckedSavedAndShownAgain) {
     fs::create_directories(env.dataDir());
-    WriteFileBytes(MonthFile("202405"), Sj("20240502,食費,a,12000,\r\n20240503,交通費,b,500,\r\n"));
+    WriteFileBytes(MonthFile("202405"),
+                   Sj("20240502,食費,a,12000,\r\n20240503,交通費,b,500,\r\n20240504,日用品,c,700,\r\n"));
     WriteFileBytes(BudgetFile(), Sj("昔の費目,5000\r\n"));  // a category no longer listed stays
     Tmainform& f = Start();
     const ModalScript edits = WhenModal<Tbudgetform>([&](Tbudgetform& w) {
         QTableWidget* g = w.grid();
+        Settle();  // the window's own activation lands before the first key, as on a desktop
         EXPECT_EQ(w.daysLabel()->text(), QStringLiteral("残り 12日"));  // no budget: no per-day figure
         TypeInto(g, 0, Tbudgetform::kBudget, QStringLiteral("30000"));
         // Enter stepped down to the next budget cell.
@@ -109,20 +112,25 @@ TEST_F(PlanningUiTest, BudgetEditsAreCheckedSavedAndShownAgain) {
         EXPECT_EQ(CellText(g, 0, Tbudgetform::kBudget), QStringLiteral("¥30,000"));
         EXPECT_EQ(CellText(g, 0, Tbudgetform::kLeft), QStringLiteral("¥18,000"));
         EXPECT_EQ(g->item(0, Tbudgetform::kBar)->data(Qt::UserRole + 1).toInt(), 40);
-        // Refused like the page refuses an amount, and a negative budget: the old text stays.
-        for (const char* bad : {"abc", "-100", "1,000", "12円"}) {
-            TypeInto(g, 0, Tbudgetform::kBudget, QString::fromUtf8(bad));
-            EXPECT_EQ(CellText(g, 0, Tbudgetform::kBudget), QStringLiteral("¥30,000")) << bad;
-        }
+        Escape();  // the editor Enter opened on the next budget
         TypeInto(g, 2, Tbudgetform::kBudget, QStringLiteral("100"));  // 交通費 over budget
-        EXPECT_EQ(CellText(g, 2, Tbudgetform::kLeft), QStringLiteral("¥-400"));
+        EXPECT_EQ(CellText(g, 2, Tbudgetform::kLeft), QStringLiteral("▲ ¥400"));
         EXPECT_EQ(g->item(2, Tbudgetform::kLeft)->foreground().color(), QColor(220, 0, 0));
         EXPECT_EQ(g->item(2, Tbudgetform::kBar)->data(Qt::UserRole + 1).toInt(), 500);
+        Escape();
+        // Budgets on two categories: the total says it adds up those two, and the month's spending follows.
+        ASSERT_EQ(g->rowCount(), 12);
+        EXPECT_EQ(CellText(g, 10, Tbudgetform::kName), QStringLiteral("予算のある費目の計"));
+        EXPECT_EQ(CellText(g, 10, Tbudgetform::kUsed), QStringLiteral("¥12,500"));
         EXPECT_EQ(CellText(g, 10, Tbudgetform::kLeft), QStringLiteral("¥17,600"));
+        EXPECT_EQ(CellText(g, 11, Tbudgetform::kName), QStringLiteral("支出の合計"));
+        EXPECT_EQ(CellText(g, 11, Tbudgetform::kUsed), QStringLiteral("¥13,200"));
         // 12 days left (20th..31st): 17,600 / 12 = 1,466.67
         EXPECT_EQ(w.daysLabel()->text(), QStringLiteral("残り 12日   1日あたり ¥1,467"));
         TypeInto(g, 2, Tbudgetform::kBudget, QString());  // emptied: no budget
         EXPECT_EQ(CellText(g, 2, Tbudgetform::kBudget), QString());
+        EXPECT_EQ(CellText(g, 2, Tbudgetform::kLeft), QString());
+        Escape();
         w.closeButton()->click();
     });
     f.BudgetClick();
@@ -177,6 +185,121 @@ TEST_F(PlanningUiTest, BudgetSaveFailureKeepsTheWindowAndDamagedFileNeedsConsent
     EXPECT_TRUE(dialogs.shown.back().text.contains(QStringLiteral("budget.csv")));
 }
 
+// The main path from the keyboard alone: the cursor waits in the first budget cell, a figure typed goes in,
+// Enter steps down, Space switches carrying over, Tab reaches the month buttons and 閉じる. The month after
+// shows what carried in beside the standing budget, and what is left counts both.
+TEST_F(PlanningUiTest, BudgetWindowFromTheKeyboardSetsBudgetsThatCarryOver) {
+    fs::create_directories(env.dataDir());
+    WriteFileBytes(MonthFile("202405"),
+                   Sj("20240502,食費,a,12000,\r\n20240503,交通費,b,500,\r\n20240504,日用品,c,700,\r\n"));
+    Tmainform& f = Start();
+    const ModalScript budget = WhenModal<Tbudgetform>([&](Tbudgetform& w) {
+        QTableWidget* g = w.grid();
+        EXPECT_EQ(w.windowTitle(), w.TitleLabel()->text());
+        EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("予算   5月度")))
+            << w.windowTitle().toStdString();
+        EXPECT_EQ(Focused(), g);
+        EXPECT_EQ(g->currentRow(), 0);
+        EXPECT_EQ(g->currentColumn(), Tbudgetform::kBudget);
+        Settle();  // the window's own activation lands before the first key, as on a desktop
+        TypeText(QStringLiteral("30000"));
+        Enter();
+        EXPECT_EQ(CellText(g, 0, Tbudgetform::kBudget), QStringLiteral("¥30,000"));
+        EXPECT_EQ(CellText(g, 0, Tbudgetform::kLeft), QStringLiteral("¥18,000"));
+        EXPECT_EQ(g->currentRow(), 1);  // and its editor is open
+        EXPECT_EQ(Focused()->accessibleName(), QStringLiteral("予算"));
+        Escape();
+        Press(Qt::Key_Down);
+        TypeText(QStringLiteral("300"));  // 交通費
+        Enter();
+        Escape();
+        EXPECT_EQ(CellText(g, 2, Tbudgetform::kLeft), QStringLiteral("▲ ¥200"));
+        Press(Qt::Key_Up);
+        Press(Qt::Key_Up);
+        Press(Qt::Key_Up);
+        Press(Qt::Key_Right);
+        EXPECT_EQ(g->currentColumn(), Tbudgetform::kCarry);
+        Space();
+        EXPECT_EQ(g->item(0, Tbudgetform::kCarry)->checkState(), Qt::Checked);
+        EXPECT_EQ(CellText(g, 0, Tbudgetform::kCarried), QStringLiteral("¥0"));  // switched on this month
+        Tab();
+        EXPECT_EQ(Focused(), w.prevButton());
+        Tab();
+        EXPECT_EQ(Focused(), w.nextButton());
+        Space();
+        EXPECT_TRUE(w.TitleLabel()->text().startsWith(QStringLiteral("予算   6月度")));
+        EXPECT_EQ(CellText(g, 0, Tbudgetform::kBudget), QStringLiteral("¥30,000"));
+        EXPECT_EQ(CellText(g, 0, Tbudgetform::kCarried), QStringLiteral("¥18,000"));
+        EXPECT_EQ(CellText(g, 0, Tbudgetform::kLeft), QStringLiteral("¥48,000"));
+        EXPECT_EQ(CellText(g, 2, Tbudgetform::kCarried), QString());  // 交通費 does not carry
+        EXPECT_EQ(CellText(g, 2, Tbudgetform::kLeft), QStringLiteral("¥300"));
+        EXPECT_EQ(CellText(g, 10, Tbudgetform::kBudget), QStringLiteral("¥48,300"));
+        Tab();
+        EXPECT_EQ(Focused(), w.closeButton());
+        Enter();
+        EXPECT_FALSE(w.isVisible());
+    });
+    Press(main.get(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(budget.Done());
+    EXPECT_EQ(ReadFileBytes(BudgetFile()), Sj("食費,30000\r\n交通費,300\r\n[繰り越す]食費,202405\r\n"));
+    EXPECT_TRUE(dialogs.shown.empty());
+    (void)f;
+}
+
+// A budget typed as text, with grouping, in full-width digits or below zero is refused as the day page
+// refuses an amount: a message says what is taken, the editor opens again on the old budget, which stays.
+TEST_F(PlanningUiTest, ABadBudgetIsRefusedWithWhatIsTakenAndItsEditorOpensAgain) {
+    WriteFileBytes(BudgetFile(), Sj("食費,30000\r\n"));
+    Tmainform& f = Start();
+    const ModalScript budget = WhenModal<Tbudgetform>([&](Tbudgetform& w) {
+        QTableWidget* g = w.grid();
+        Settle();  // the window's own activation lands before the first key, as on a desktop
+        for (const char* bad : {"abc", "3,000", "１２３", "-5", "12円"}) {
+            SCOPED_TRACE(bad);
+            dialogs.shown.clear();
+            TypeText(QString::fromUtf8(bad));
+            Enter();
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("error"));
+            EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("0 以上の金額を半角の数字で")))
+                << dialogs.shown[0].text.toStdString();
+            ASSERT_NE(qobject_cast<QLineEdit*>(Focused()), nullptr);
+            EXPECT_EQ(TextOf(Focused()), QStringLiteral("30000"));
+            EXPECT_EQ(g->currentRow(), 0);
+            EXPECT_EQ(CellText(g, 0, Tbudgetform::kBudget), QStringLiteral("¥30,000"));
+            Escape();
+        }
+        Escape();
+    });
+    Press(main.get(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(budget.Done());
+    EXPECT_EQ(ReadFileBytes(BudgetFile()), Sj("食費,30000\r\n"));
+    (void)f;
+}
+
+// A sum too large to add up reads "---" wherever it goes, never a blank.
+TEST_F(PlanningUiTest, FiguresTooLargeToAddUpReadAsDashes) {
+    fs::create_directories(env.dataDir());
+    WriteFileBytes(MonthFile("202405"), Sj("20240501,食費,a,900000000000000,\r\n"
+                                           "20240502,食費,b,900000000000000,\r\n20240503,交通費,c,500,\r\n"));
+    WriteFileBytes(BudgetFile(), Sj("食費,1000\r\n交通費,1000\r\n"));
+    Tmainform& f = Start();
+    const ModalScript budget = WhenModal<Tbudgetform>([&](Tbudgetform& w) {
+        QTableWidget* g = w.grid();
+        const QString dashes = QStringLiteral("---");
+        EXPECT_EQ(CellText(g, 0, Tbudgetform::kUsed), dashes);
+        EXPECT_EQ(CellText(g, 0, Tbudgetform::kLeft), dashes);
+        EXPECT_EQ(CellText(g, 2, Tbudgetform::kLeft), QStringLiteral("¥500"));
+        for (int c : {Tbudgetform::kBudget, Tbudgetform::kUsed, Tbudgetform::kLeft})
+            EXPECT_EQ(CellText(g, 10, c), dashes) << c;
+        EXPECT_EQ(CellText(g, 11, Tbudgetform::kUsed), dashes);
+        Escape();
+    });
+    Press(main.get(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(budget.Done());
+    (void)f;
+}
+
 FixedCost Rent(int day = 27) {
     FixedCost c;
     c.category = Sj("住居費");
@@ -188,34 +311,126 @@ FixedCost Rent(int day = 27) {
     return c;
 }
 
-TEST_F(PlanningUiTest, FixedCostWindowEditsRowsAndSaves) {
+// A template made from the keyboard alone: Insert adds it, Enter steps along the row, F2 opens a pick list; a
+// figure the cell cannot take says what it takes and its editor opens again.
+TEST_F(PlanningUiTest, FixedCostWindowFromTheKeyboardMakesATemplate) {
     Tmainform& f = Start();
     const ModalScript fixedCost = WhenModal<Tfixedcostform>([&](Tfixedcostform& w) {
-        w.addButton()->click();
         QTableWidget* g = w.grid();
+        EXPECT_EQ(Focused(), g);
+        Press(Qt::Key_Insert);
         ASSERT_EQ(g->rowCount(), 1);
         EXPECT_EQ(CellText(g, 0, Tfixedcostform::kCategory), QStringLiteral("食費"));
         EXPECT_EQ(CellText(g, 0, Tfixedcostform::kStart), QStringLiteral("2024/05"));
-        EXPECT_TRUE(w.SetCellText(0, Tfixedcostform::kCategory, QStringLiteral("通信費")));
-        TypeInto(g, 0, Tfixedcostform::kDescription, QStringLiteral("携帯 電話"));
-        TypeInto(g, 0, Tfixedcostform::kAmount, QStringLiteral("abc"));  // refused
-        EXPECT_EQ(CellText(g, 0, Tfixedcostform::kAmount), QString());
-        TypeInto(g, 0, Tfixedcostform::kAmount, QStringLiteral("4980"));
-        EXPECT_TRUE(w.SetCellText(0, Tfixedcostform::kDay, QStringLiteral("末日")));
-        EXPECT_TRUE(w.SetCellText(0, Tfixedcostform::kCycle, QStringLiteral("毎年2月")));
-        TypeInto(g, 0, Tfixedcostform::kEnd, QStringLiteral("2024/4"));  // before the start: refused
+        EXPECT_EQ(g->currentColumn(), Tfixedcostform::kDescription);
+        TypeText(QStringLiteral("携帯 電話"));
+        Enter();
+        EXPECT_EQ(g->currentColumn(), Tfixedcostform::kAmount);
+        TypeText(QStringLiteral("4,980"));
+        Enter();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("半角の数字")))
+            << dialogs.shown[0].text.toStdString();
+        ASSERT_NE(qobject_cast<QLineEdit*>(Focused()), nullptr);  // open again, on the old (empty) text
+        EXPECT_EQ(TextOf(Focused()), QString());
+        TypeText(QStringLiteral("4980"));
+        Enter();
+        EXPECT_EQ(CellText(g, 0, Tfixedcostform::kAmount), QStringLiteral("¥4,980"));
+        Enter();  // past the memo
+        EXPECT_EQ(g->currentColumn(), Tfixedcostform::kDay);
+        Press(Qt::Key_F2);
+        Press(Qt::Key_End);  // the last choice: 末日
+        Enter();
+        Press(Qt::Key_F2);
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Down);  // 毎年2月
+        Enter();
+        EXPECT_EQ(CellText(g, 0, Tfixedcostform::kCycle), QStringLiteral("毎年2月"));
+        Enter();                             // past the start
+        TypeText(QStringLiteral("2024/4"));  // before the start: refused
+        Enter();
+        ASSERT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_TRUE(dialogs.shown[1].text.contains(QStringLiteral("開始より前")))
+            << dialogs.shown[1].text.toStdString();
+        Escape();
         EXPECT_EQ(CellText(g, 0, Tfixedcostform::kEnd), QString());
-        TypeInto(g, 0, Tfixedcostform::kEnd, QStringLiteral("2030年3月"));
+        TypeText(QStringLiteral("2030年3月"));
+        Enter();
         EXPECT_EQ(CellText(g, 0, Tfixedcostform::kEnd), QStringLiteral("2030/03"));
-        w.addButton()->click();  // an unfinished row: asked, dropped
+        Press(Qt::Key_Home);
+        Press(Qt::Key_F2);
+        Press(Qt::Key_End);
+        Press(Qt::Key_Up);  // 通信費, the last expense category
+        Enter();
+        EXPECT_EQ(CellText(g, 0, Tfixedcostform::kCategory), QStringLiteral("通信費"));
+        Press(Qt::Key_Insert);  // an unfinished row: asked about, dropped
         dialogs.Answer(QMessageBox::Yes);
-        w.closeButton()->click();
+        dialogs.Answer(QMessageBox::Yes);
+        Escape();
     });
-    f.FixedCostClick();
+    Press(main.get(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(fixedCost.Done());
     EXPECT_EQ(ReadFileBytes(FixedCostFile()), Sj("通信費,\"携帯 電話\",4980,,0,2,202405,203003,\r\n"));
     // Nothing came due (the first February is 2025), so no confirmation followed.
+    ASSERT_EQ(dialogs.shown.size(), 4u);
+    EXPECT_EQ(dialogs.shown[2].text, QStringLiteral("変更を保存しますか"));
+    EXPECT_TRUE(dialogs.shown[3].text.contains(QStringLiteral("捨てて保存")));
+    (void)f;
+}
+
+// 削除 and then Esc by mistake: asked before anything is written, and no keeps the file as it was.
+TEST_F(PlanningUiTest, LeavingTheFixedCostsWithADeletionAsksFirstAndNoKeepsTheFile) {
+    FixedCost rent = Rent(27);
+    rent.doneThrough = MakeDate(2024, 4, 27);
+    FixedCost net = Rent(FixedCost::kLastDay);
+    net.category = Sj("通信費");
+    net.description = Sj("ネット");
+    net.amount = "5000";
+    net.doneThrough = MakeDate(2024, 4, 30);
+    ASSERT_FALSE(WriteFixedCosts(FixedCostFile(), {rent, net}));
+    const std::string before = ReadFileBytes(FixedCostFile());
+    Tmainform& f = Start();
+    auto deleteFirst = [&](Tfixedcostform& w) {
+        QTableWidget* g = w.grid();
+        ASSERT_EQ(g->rowCount(), 2);
+        EXPECT_EQ(CellText(g, 0, Tfixedcostform::kAmount), QStringLiteral("¥80,000"));
+        EXPECT_EQ(g->currentRow(), 0);
+        Tab(2);
+        EXPECT_EQ(Focused(), w.deleteButton());
+        Space();
+        EXPECT_EQ(g->rowCount(), 1);
+    };
+    dialogs.Answer(QMessageBox::No);
+    const ModalScript no = WhenModal<Tfixedcostform>([&](Tfixedcostform& w) {
+        deleteFirst(w);
+        Escape();
+        EXPECT_FALSE(w.isVisible());
+    });
+    Press(main.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(no.Done());
     ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("確認"));
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("変更を保存しますか"));
+    EXPECT_EQ(ReadFileBytes(FixedCostFile()), before);
+
+    // Cancel goes back to the list; yes then saves what it shows.
+    dialogs.Answer(QMessageBox::Cancel);
+    dialogs.Answer(QMessageBox::Yes);
+    const ModalScript yes = WhenModal<Tfixedcostform>([&](Tfixedcostform& w) {
+        deleteFirst(w);
+        Escape();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(ReadFileBytes(FixedCostFile()), before);
+        Escape();
+        EXPECT_FALSE(w.isVisible());
+    });
+    Press(main.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(yes.Done());
+    const FixedCostRead read = ReadFixedCosts(FixedCostFile());
+    ASSERT_EQ(read.list.size(), 1u);
+    EXPECT_EQ(read.list[0], net);
+    EXPECT_EQ(dialogs.shown.size(), 3u);
+    (void)f;
 }
 
 // Everything due is listed once, the shown day is written through its page, skips are kept and an unchecked
@@ -236,10 +451,20 @@ TEST_F(PlanningUiTest, ConfirmationPostsChecksSkipsAndAsksAgain) {
         EXPECT_EQ(CellText(g, 0, Tfixedpostform::kDate), QStringLiteral("2024/03/20 (水)"));
         EXPECT_EQ(CellText(g, 1, Tfixedpostform::kDescription), QStringLiteral("ネット"));
         EXPECT_EQ(CellText(g, 3, Tfixedpostform::kAmount), QStringLiteral("¥80,000"));
-        g->item(1, Tfixedpostform::kPost)->setCheckState(Qt::Unchecked);
-        g->item(1, Tfixedpostform::kSkip)->setCheckState(Qt::Checked);    // 3/31: skipped for good
-        g->item(2, Tfixedpostform::kPost)->setCheckState(Qt::Unchecked);  // 4/30: asked again
-        w.postButton()->click();
+        EXPECT_EQ(w.summaryLabel()->text(), QStringLiteral("4件  合計 ¥170,000"));
+        EXPECT_EQ(Focused(), g);
+        Press(Qt::Key_Down);
+        Space();             // 3/31 not posted …
+        Press(Qt::Key_End);  // the skip box, offered now
+        Space();             // … but skipped for good
+        Press(Qt::Key_Home);
+        Press(Qt::Key_Down);
+        Space();  // 4/30: asked again
+        EXPECT_EQ(g->item(1, Tfixedpostform::kSkip)->checkState(), Qt::Checked);
+        EXPECT_EQ(g->item(2, Tfixedpostform::kPost)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(g->item(2, Tfixedpostform::kSkip)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(w.summaryLabel()->text(), QStringLiteral("2件  合計 ¥160,000"));
+        Enter();  // 記帳
     });
     f.FixedCostCheck();
     EXPECT_TRUE(post.Done());
@@ -255,11 +480,56 @@ TEST_F(PlanningUiTest, ConfirmationPostsChecksSkipsAndAsksAgain) {
     const ModalScript again = WhenModal<Tfixedpostform>([&](Tfixedpostform& w) {
         ASSERT_EQ(w.grid()->rowCount(), 1);
         EXPECT_EQ(CellText(w.grid(), 0, Tfixedpostform::kDate), QStringLiteral("2024/04/30 (火)"));
-        w.laterButton()->click();
+        Escape();  // 後で
     });
     f.FixedCostCheck();
     EXPECT_TRUE(again.Done());
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A template started in 1900 has 1,492 dates due: 記帳 says how many and their total and asks first; no
+// writes nothing and keeps the window, where all can be unchecked and the recent ones checked again.
+TEST_F(PlanningUiTest, APostingReachingFarBackSaysHowManyAndTheirTotalFirst) {
+    FixedCost old = Rent(27);
+    old.startYear = 1900;
+    old.startMonth = 1;
+    ASSERT_FALSE(WriteFixedCosts(FixedCostFile(), {old}));
+    Tmainform& f = Start();
+    dialogs.Answer(QMessageBox::No);
+    const ModalScript post = WhenModal<Tfixedpostform>([&](Tfixedpostform& w) {
+        QTableWidget* g = w.grid();
+        ASSERT_EQ(g->rowCount(), 1492);  // January 1900 to April 2024
+        EXPECT_EQ(w.summaryLabel()->text(), QStringLiteral("1492件  合計 ¥119,360,000"));
+        Enter();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("確認"));
+        for (const QString& part : {QStringLiteral("1492件"), QStringLiteral("¥119,360,000"),
+                                    QString::fromStdString(DateLabelText(MakeDate(1900, 1, 27)))})
+            EXPECT_TRUE(dialogs.shown[0].text.contains(part)) << part.toStdString();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(fs::exists(MonthFile("190001")));
+
+        Tab(2);
+        EXPECT_EQ(Focused(), w.uncheckAllButton());
+        Space();
+        EXPECT_EQ(w.summaryLabel()->text(), QStringLiteral("記帳するものはありません"));
+        BackTab(2);
+        EXPECT_EQ(Focused(), g);
+        Press(Qt::Key_End, Qt::ControlModifier);
+        Press(Qt::Key_Home);
+        Space();
+        Press(Qt::Key_Up);
+        Space();
+        EXPECT_EQ(w.summaryLabel()->text(), QStringLiteral("2件  合計 ¥160,000"));
+        Enter();  // a year back at most: written without asking
+        EXPECT_FALSE(w.isVisible());
+    });
+    f.FixedCostCheck();
+    EXPECT_TRUE(post.Done());
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(MonthFile("202403")), Sj("20240327,住居費,家賃,80000,\r\n"));
+    EXPECT_EQ(ReadFileBytes(MonthFile("202404")), Sj("20240427,住居費,家賃,80000,\r\n"));
+    EXPECT_FALSE(fs::exists(MonthFile("202402")));
 }
 
 // Replaces April's month file fails with "no space left" while it is in place; the real calls come back

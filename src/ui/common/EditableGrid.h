@@ -6,6 +6,8 @@
 #include <QPersistentModelIndex>
 #include <QTimer>
 
+#include <functional>
+
 // What the day page and the category editor's table do alike: Enter outside an edit steps to the next cell,
 // Insert adds a row, and a refused text gets its editor back, on the old text, once the refused one has
 // closed. View is QTableView or QTableWidget.
@@ -25,9 +27,13 @@ public:
         committing_ = false;
         reopen_ = QPersistentModelIndex();
     }
-    // The text typed into index was refused: its editor opens again when this one has closed.
-    void ReopenAfterClose(const QModelIndex& index) {
-        if (!committing_) reopen_ = index;
+    // The text typed into index was refused: its editor opens again when this one has closed, after tell
+    // (when given) has told the user why. A message shown while the editor is still open would take its
+    // focus, which ends the edit a second time.
+    void ReopenAfterClose(const QModelIndex& index, std::function<void()> tell = {}) {
+        if (committing_) return;
+        reopen_ = index;
+        tell_ = std::move(tell);
     }
 
 protected:
@@ -53,13 +59,17 @@ protected:
 
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
         const QPersistentModelIndex again = reopen_;
+        std::function<void()> tell = std::move(tell_);
         reopen_ = QPersistentModelIndex();
+        tell_ = {};
         // The models keep no cache to submit; the step after Enter is StepNext's.
         View::closeEditor(editor, again.isValid() || hint == QAbstractItemDelegate::SubmitModelCache
                                       ? QAbstractItemDelegate::NoHint
                                       : hint);
         if (again.isValid()) {
-            QTimer::singleShot(0, this, [this, again] {
+            QTimer::singleShot(0, this, [this, again, tell = std::move(tell)] {
+                if (!again.isValid() || !this->isVisible()) return;
+                if (tell) tell();
                 if (!again.isValid() || !this->isVisible()) return;
                 this->setCurrentIndex(again);
                 this->edit(QModelIndex(again));
@@ -71,5 +81,6 @@ protected:
 
 private:
     QPersistentModelIndex reopen_;
+    std::function<void()> tell_;
     bool committing_ = false;
 };

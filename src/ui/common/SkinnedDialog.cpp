@@ -66,6 +66,11 @@ SkinnedDialog::SkinnedDialog(QWidget* parent, int width, int height, const QStri
     InstallWindowDrag(title_);
 }
 
+void SkinnedDialog::SetTitle(const QString& title) {
+    title_->setText(title);
+    setWindowTitle(title);
+}
+
 void SkinnedDialog::showEvent(QShowEvent* e) {
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         QRect g = s->availableGeometry();

@@ -12,6 +12,8 @@ class SkinnedDialog : public QDialog {
 public:
     SkinnedDialog(QWidget* parent, int width, int height, const QString& title);
     QLabel* TitleLabel() const { return title_; }
+    // Sets the title line on the skin and the title the desktop shows for the window, which are the same.
+    void SetTitle(const QString& title);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -15,6 +15,8 @@ const char* const kWeekdays[7] = {"日", "月", "火", "水", "木", "金", "土
 Tcalendarform::Tcalendarform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight, QString()) {
     TitleLabel()->setGeometry(12, 0, kWidth - 24, 33);
     TitleLabel()->setAlignment(Qt::AlignCenter);
+    // The skin's title line shows the month; the desktop names the window.
+    setWindowTitle(QStringLiteral("カレンダー"));
 
     SpeedButton1_ = new GlyphButton("cal_prev.png", QStringLiteral("◀"), this);
     SpeedButton1_->setGeometry(12, 40, 28, 28);

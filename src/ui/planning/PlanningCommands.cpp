@@ -87,7 +87,7 @@ void RunFixedCostCheck(Ledger& ledger, QWidget* parent) {
     }
     if (due.entries.empty()) return;
 
-    Tfixedpostform form(read.list, due.entries, parent);
+    Tfixedpostform form(read.list, due.entries, Clock::Today(), parent);
     if (form.exec() != QDialog::Accepted) return;
 
     const std::vector<DueEntry> checked = form.Checked();

@@ -1,22 +1,29 @@
 #include "ui/planning/PlanningTable.h"
 
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPainter>
-#include <QTableWidget>
-#include <QTimer>
-
 #include "reports/ChartPalette.h"
 #include "ui/common/Skin.h"
 #include "ui/common/SkinHeader.h"
+#include "ui/common/TextCodec.h"
 #include "ui/common/UiText.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTableWidget>
 
 namespace {
 
 constexpr int kRowHeight = 21;
 
+QString ColumnName(const QModelIndex& index) {
+    return index.model()->headerData(index.column(), Qt::Horizontal).toString();
+}
+
 }  // namespace
+
+QString MoneyText(std::optional<Money> value) {
+    return value ? FromUtf8(FormatTotal(*value)) : QStringLiteral("---");
+}
 
 void StyleSkinTable(QTableWidget* t) {
     t->setHorizontalHeader(new SkinHeader(kRowHeight, t));
@@ -40,11 +47,13 @@ QWidget* PlanningCellDelegate::createEditor(QWidget* parent, const QStyleOptionV
         auto* combo = new QComboBox(parent);
         combo->addItems(choices.toStringList());
         combo->setFont(opt.font);
+        combo->setAccessibleName(ColumnName(index));
         return combo;
     }
     auto* edit = new QLineEdit(parent);
     edit->setFont(opt.font);
     edit->setFrame(false);
+    edit->setAccessibleName(ColumnName(index));
     return edit;
 }
 
@@ -67,27 +76,7 @@ void PlanningCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
     if (auto* combo = qobject_cast<QComboBox*>(editor)) text = combo->currentText();
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) text = edit->text();
     // The window fills the cell itself when it takes the text; a refused text leaves the old one.
-    if (accept) accept(index.row(), index.column(), text);
-}
-
-bool PlanningCellDelegate::eventFilter(QObject* editor, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(e);
-        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && qobject_cast<QLineEdit*>(editor)) {
-            auto* w = static_cast<QWidget*>(editor);
-            auto* view = qobject_cast<QAbstractItemView*>(
-                w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
-            const int row = view ? view->currentIndex().row() : -1;
-            emit commitData(w);
-            emit closeEditor(w, QAbstractItemDelegate::NoHint);
-            if (onEnter && row >= 0) {
-                auto step = onEnter;
-                QTimer::singleShot(0, this, [step, row] { step(row); });
-            }
-            return true;
-        }
-    }
-    return QStyledItemDelegate::eventFilter(editor, e);
+    if (accept) accept(index, text);
 }
 
 void PlanningCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
@@ -97,7 +86,9 @@ void PlanningCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
         QStyledItemDelegate::paint(p, opt, index);
         return;
     }
-    const QRect r = opt.rect.adjusted(3, 5, -3, -5);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int textWidth = text.isEmpty() ? 0 : opt.fontMetrics.horizontalAdvance(QStringLiteral("100%")) + 4;
+    const QRect r = opt.rect.adjusted(3, 5, -3 - textWidth, -5);
     p->fillRect(opt.rect, Qt::white);
     p->fillRect(r, QColor(236, 240, 246));
     const int percent = bar.toInt();
@@ -106,4 +97,9 @@ void PlanningCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
     p->fillRect(QRect(r.left(), r.top(), w, r.height()), fill);
     p->setPen(QColor(180, 190, 205));
     p->drawRect(r.adjusted(0, 0, -1, -1));
+    if (!text.isEmpty()) {
+        p->setPen(opt.palette.color(QPalette::Text));
+        p->setFont(opt.font);
+        p->drawText(opt.rect.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+    }
 }

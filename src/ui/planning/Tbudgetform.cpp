@@ -1,22 +1,22 @@
 #include "ui/planning/Tbudgetform.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QTableWidget>
-
 #include "core/Clock.h"
-#include "reports/MonthSummary.h"
 #include "ui/common/Dialogs.h"
 #include "ui/common/TextCodec.h"
 #include "ui/common/UiText.h"
+#include "ui/planning/PlanningGrid.h"
 #include "ui/planning/PlanningTable.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
-constexpr int kColumnWidths[Tbudgetform::kColumns] = {118, 92, 92, 92, 104};
-
-QString Yen(Money v) { return FromUtf8(ValueLabelText(v)); }
+constexpr int kColumnWidths[Tbudgetform::kColumns] = {120, 80, 56, 76, 80, 80, 73};
+constexpr int kMargin = 28;  // from the window's edge to the controls, inside the skin's panel
+constexpr int kButtonHeight = 24;
 
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment align = Qt::AlignLeft) {
     auto* item = new QTableWidgetItem(text);
@@ -25,60 +25,93 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment align = Qt::AlignLeft)
     return item;
 }
 
+QTableWidgetItem* MoneyCell(std::optional<Money> value) {
+    auto* item = Cell(MoneyText(value), Qt::AlignRight);
+    if (value && *value < 0) item->setForeground(QColor(220, 0, 0));
+    return item;
+}
+
+QTableWidgetItem* BarCell(Money used, std::optional<Money> budget) {
+    auto* bar = Cell(QString());
+    if (const auto percent = UsedPercent(used, budget)) {
+        bar->setData(PlanningCellDelegate::kBarRole, *percent);
+        bar->setText(*percent > 999 ? QStringLiteral(">999%") : QStringLiteral("%1%").arg(*percent));
+    }
+    return bar;
+}
+
 }  // namespace
 
 Tbudgetform::Tbudgetform(const ReportSources& sources, const std::filesystem::path& userDir, QWidget* parent)
-    : SkinnedDialog(parent, kWidth, kHeight, QString()), sources_(sources), file_(BudgetFilePath(userDir)) {
+    : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("予算")),
+      sources_(sources),
+      file_(BudgetFilePath(userDir)),
+      today_(Clock::Today()) {
     setFont(PGothic(12));
     TitleLabel()->setGeometry(30, 0, kWidth - 46, 33);
 
     days_ = new QLabel(this);
     days_->setObjectName(QStringLiteral("daysLabel"));
-    days_->setGeometry(24, 40, kWidth - 48, 20);
+    days_->setGeometry(kMargin, 40, kWidth - 2 * kMargin, 20);
     days_->setFont(PGothic(13, true));
     days_->setStyleSheet(QStringLiteral("color: rgb(40,48,64); background: transparent;"));
 
-    grid_ = new QTableWidget(1, kColumns, this);
+    grid_ = new PlanningGrid(1, kColumns, this);
     grid_->setObjectName(QStringLiteral("budgetGrid"));
+    grid_->setAccessibleName(QStringLiteral("費目別の予算"));
     StyleSkinTable(grid_);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("費目"), QStringLiteral("予算"),
-                                      QStringLiteral("使った額"), QStringLiteral("残り"), QString()});
+    grid_->setHorizontalHeaderLabels(
+        {QStringLiteral("費目"), QStringLiteral("予算"), QStringLiteral("繰り越す"), QStringLiteral("繰越額"),
+         QStringLiteral("使った額"), QStringLiteral("残り"), QStringLiteral("使った割合")});
     int width = 2 + 17;
     for (int c = 0; c < kColumns; ++c) {
         grid_->setColumnWidth(c, kColumnWidths[c]);
         width += kColumnWidths[c];
     }
-    grid_->setGeometry(24, 64, width, 290);
+    const int buttonTop = kHeight - 20 - 8 - kButtonHeight;
+    grid_->setGeometry(kMargin, 64, width, buttonTop - 9 - 64);
+    // Tab leaves the table for the buttons; the arrows move within it.
+    grid_->setTabKeyNavigation(false);
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     delegate_ = new PlanningCellDelegate(grid_);
-    delegate_->accept = [this](int row, int, const QString& text) { return SetBudgetText(row, text); };
-    delegate_->onEnter = [this](int row) {
-        const int next = row + 1;
-        if (next < static_cast<int>(table_.rows.size())) {
-            grid_->setCurrentCell(next, kBudget);
-            grid_->editItem(grid_->item(next, kBudget));
-        }
+    delegate_->accept = [this](const QModelIndex& index, const QString& text) {
+        if (index.column() != kBudget) return;
+        QString why;
+        if (!SetBudgetText(index.row(), text, &why))
+            grid_->ReopenAfterClose(index, [this, why] { AppDialogs().Error(this, why); });
     };
     grid_->setItemDelegate(delegate_);
+    // Enter steps down the budget column, the editor open on the next budget.
+    grid_->stepNext = [this] {
+        const int next = grid_->currentRow() + 1;
+        if (next >= static_cast<int>(table_.rows.size())) return;
+        grid_->setCurrentCell(next, kBudget);
+        grid_->editItem(grid_->item(next, kBudget));
+    };
+    connect(grid_, &QTableWidget::itemChanged, this, &Tbudgetform::CarryChanged);
 
     prev_ = new QPushButton(QStringLiteral("前月"), this);
     next_ = new QPushButton(QStringLiteral("翌月"), this);
     close_ = new QPushButton(QStringLiteral("閉じる"), this);
-    prev_->setGeometry(kWidth - 24 - 68 - 4 - 56 - 16 - 56, 364, 56, 24);
-    next_->setGeometry(kWidth - 24 - 68 - 16 - 56, 364, 56, 24);
-    close_->setGeometry(kWidth - 24 - 68, 364, 68, 24);
-    for (QPushButton* b : {prev_, next_, close_}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    prev_->setGeometry(kMargin, buttonTop, 60, kButtonHeight);
+    next_->setGeometry(kMargin + 60 + 6, buttonTop, 60, kButtonHeight);
+    close_->setGeometry(kMargin + width - 72, buttonTop, 72, kButtonHeight);
+    // As in the month summary, 閉じる is the button Enter presses when the table does not take it.
+    close_->setDefault(true);
+    setTabOrder(grid_, prev_);
+    setTabOrder(prev_, next_);
+    setTabOrder(next_, close_);
     connect(prev_, &QPushButton::clicked, this, &Tbudgetform::PrevClick);
     connect(next_, &QPushButton::clicked, this, &Tbudgetform::NextClick);
     connect(close_, &QPushButton::clicked, this, &Tbudgetform::reject);
 }
 
+QTableWidget* Tbudgetform::grid() const { return grid_; }
+
 int Tbudgetform::Execute(Date reference) {
     if (!Load(reference)) return QDialog::Rejected;
+    grid_->setCurrentCell(0, kBudget);
     grid_->setFocus();
     return exec();
 }
@@ -106,7 +139,7 @@ bool Tbudgetform::Calculate(Date reference) {
     static const CategoryList kNoCategories;
     const CategoryList& categories = sources_.categories ? *sources_.categories : kNoCategories;
     BudgetTable t = MakeBudgetTable(sources_.dataDir, reference, sources_.closingDay, sources_.sime15before,
-                                    categories, book_, Clock::Today());
+                                    categories, book_, today_);
     if (t.error) {
         AppDialogs().FileFailure(this, *t.error);
         return false;
@@ -120,17 +153,25 @@ bool Tbudgetform::Calculate(Date reference) {
 void Tbudgetform::Display() {
     const AccountingPeriod& p = table_.period;
     auto ja = [](Date d) { return QStringLiteral("%1年%2月%3日").arg(Year(d)).arg(Month(d)).arg(Day(d)); };
-    TitleLabel()->setText(
+    SetTitle(
         QStringLiteral("予算   %1月度   %2～%3").arg(Month(p.namingDate)).arg(ja(p.firstDay), ja(p.lastDay)));
 
+    filling_ = true;
     const int n = static_cast<int>(table_.rows.size());
-    grid_->setRowCount(n + 1);
-    for (int r = 0; r < n; ++r) {
-        const BudgetRow& row = table_.rows[r];
-        FillRow(r, FromCp932(row.category), row.position, row.budget, row.used, Remaining(row), false);
-    }
     const BudgetTotal total = TotalOf(table_);
-    FillRow(n, QStringLiteral("合計"), -1, total.budget, total.used, total.remaining, true);
+    grid_->setRowCount(n + (total.partial ? 2 : 1));
+    for (int r = 0; r < n; ++r) FillCategoryRow(r, table_.rows[r]);
+    const bool budgeted = std::any_of(table_.rows.begin(), table_.rows.end(),
+                                      [](const BudgetRow& row) { return row.budget.has_value(); });
+    // Too large to add up: every figure of the row says so.
+    auto figure = [&](std::optional<Money> v) { return total.overflow ? std::nullopt : v; };
+    const QString label = total.partial ? QStringLiteral("予算のある費目の計") : QStringLiteral("合計");
+    FillTotalRow(n, label, budgeted, figure(total.budget), figure(total.used), figure(total.remaining));
+    // With budgets on some categories only, the whole month's spending too, named so that the two figures of
+    // spending are never taken for one another.
+    if (total.partial)
+        FillTotalRow(n + 1, QStringLiteral("支出の合計"), false, std::nullopt, total.spending, {});
+    filling_ = false;
 
     QString days;
     if (table_.daysLeft > 0) {
@@ -142,27 +183,56 @@ void Tbudgetform::Display() {
     days_->setText(days);
 }
 
-void Tbudgetform::FillRow(int r, const QString& name, int position, std::optional<Money> budget, Money used,
-                          std::optional<Money> left, bool total) {
-    auto* nameItem = Cell(name);
-    if (sources_.pictures && position >= 0 && position < kBuiltinPictures &&
-        !sources_.pictures->Builtin(position).isNull()) {
+void Tbudgetform::FillCategoryRow(int r, const BudgetRow& row) {
+    auto* name = Cell(FromCp932(row.category));
+    if (sources_.pictures && row.position >= 0 && row.position < kBuiltinPictures &&
+        !sources_.pictures->Builtin(row.position).isNull()) {
         // The one kept pixmap per picture: a new image at each opening would fill Qt's pixmap cache.
-        nameItem->setData(Qt::DecorationRole, sources_.pictures->DrawnPixmap(position));
+        name->setData(Qt::DecorationRole, sources_.pictures->DrawnPixmap(row.position));
     }
-    auto* budgetItem = Cell(budget ? Yen(*budget) : QString(), Qt::AlignRight);
-    if (!total) {
-        budgetItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-        budgetItem->setData(Qt::UserRole,
-                            budget ? QString::fromStdString(PlainAmountText(*budget)) : QString());
-    }
-    auto* leftItem = Cell(left ? Yen(*left) : QString(), Qt::AlignRight);
-    if (left && *left < 0) leftItem->setForeground(QColor(220, 0, 0));
-    auto* bar = Cell(QString());
-    if (const auto percent = UsedPercent(used, budget))
-        bar->setData(PlanningCellDelegate::kBarRole, *percent);
-    QTableWidgetItem* items[kColumns] = {nameItem, budgetItem, Cell(Yen(used), Qt::AlignRight), leftItem,
-                                         bar};
+    auto* budget = Cell(row.budget ? MoneyText(row.budget) : QString(), Qt::AlignRight);
+    budget->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    budget->setData(Qt::UserRole,
+                    row.budget ? QString::fromStdString(PlainAmountText(*row.budget)) : QString());
+
+    auto* carry = Cell(QString());
+    carry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    carry->setCheckState(book_.CarryFrom(row.category) ? Qt::Checked : Qt::Unchecked);
+    carry->setTextAlignment(Qt::AlignCenter);
+
+    // What carried in: blank when nothing carries into this month.
+    QTableWidgetItem* carried = row.carryOverflow ? MoneyCell(std::nullopt)
+                                : row.carried     ? MoneyCell(row.carried)
+                                                  : Cell(QString());
+    const std::optional<Money> left = Remaining(row);
+    QTableWidgetItem* leftItem = row.budget ? MoneyCell(left) : Cell(QString());
+    const std::optional<Money> monthBudget = MonthBudget(row);
+    QTableWidgetItem* bar = row.usedOverflow ? Cell(QString()) : BarCell(row.used, monthBudget);
+    QTableWidgetItem* const items[kColumns] = {
+        name,
+        budget,
+        carry,
+        carried,
+        MoneyCell(row.usedOverflow ? std::nullopt : std::optional(row.used)),
+        leftItem,
+        bar};
+    SetRowItems(r, items, false);
+}
+
+void Tbudgetform::FillTotalRow(int r, const QString& label, bool budgeted, std::optional<Money> budget,
+                               std::optional<Money> used, std::optional<Money> left) {
+    QTableWidgetItem* bar = budgeted && used && budget ? BarCell(*used, budget) : Cell(QString());
+    QTableWidgetItem* const items[kColumns] = {Cell(label),
+                                               budgeted ? MoneyCell(budget) : Cell(QString()),
+                                               Cell(QString()),
+                                               Cell(QString()),
+                                               MoneyCell(used),
+                                               budgeted ? MoneyCell(left) : Cell(QString()),
+                                               bar};
+    SetRowItems(r, items, true);
+}
+
+void Tbudgetform::SetRowItems(int r, QTableWidgetItem* const (&items)[kColumns], bool total) {
     for (int c = 0; c < kColumns; ++c) {
         if (total) {
             QFont f = font();
@@ -174,16 +244,20 @@ void Tbudgetform::FillRow(int r, const QString& name, int position, std::optiona
     }
 }
 
-bool Tbudgetform::SetBudgetText(int row, const QString& typed) {
+bool Tbudgetform::SetBudgetText(int row, const QString& typed, QString* why) {
     if (row < 0 || row >= static_cast<int>(table_.rows.size())) return false;
     const QString text = typed.trimmed();
     std::optional<Money> amount;
     if (!text.isEmpty()) {
         const auto bytes = ToCp932(text);
-        if (!bytes) return false;
-        amount = ParseAmount(*bytes);
-        // Refused as the page refuses an amount: the old text stays.
-        if (!amount || *amount < 0) return false;
+        if (bytes) amount = ParseAmount(*bytes);
+        if (!amount || *amount < 0) {
+            if (why)
+                *why = QStringLiteral(
+                    "予算は 0 以上の金額を半角の数字で入れてください（例: 30000、1500.5）。\n"
+                    "桁区切りのカンマや ¥ の記号は付けません。空欄にすると予算なしになります。");
+            return false;
+        }
     }
     book_.Set(table_.rows[row].category, amount);
     ApplyBudgets(table_, book_);
@@ -191,26 +265,40 @@ bool Tbudgetform::SetBudgetText(int row, const QString& typed) {
     return true;
 }
 
-void Tbudgetform::CommitEdit() {
-    // The open cell editor, if any (the view keeps it as the current index's widget).
-    QWidget* w = grid_->indexWidget(grid_->currentIndex());
-    if (!w) return;
-    emit delegate_->commitData(w);
-    emit delegate_->closeEditor(w, QAbstractItemDelegate::NoHint);
+void Tbudgetform::SetCarry(int row, bool on) {
+    if (row < 0 || row >= static_cast<int>(table_.rows.size())) return;
+    const std::string& category = table_.rows[row].category;
+    std::optional<int> from;
+    // Switched off and on again in one sitting, it keeps the month it carried from.
+    if (on)
+        from = saved_.CarryFrom(category).value_or(
+            AccountingMonthKey(today_, sources_.closingDay, sources_.sime15before));
+    book_.SetCarry(category, from);
+    ApplyBudgets(table_, book_);
+    Display();
+}
+
+void Tbudgetform::CarryChanged(QTableWidgetItem* item) {
+    if (filling_ || item->column() != kCarry) return;
+    const int row = item->row();
+    const bool on = item->checkState() == Qt::Checked;
+    // Filled again after the item's own signal has returned.
+    QMetaObject::invokeMethod(
+        this, [this, row, on] { SetCarry(row, on); }, Qt::QueuedConnection);
 }
 
 void Tbudgetform::PrevClick() {
-    CommitEdit();
+    grid_->CommitEdit();
     Calculate(AddMonthsClamped(reference_, -1));
 }
 
 void Tbudgetform::NextClick() {
-    CommitEdit();
+    grid_->CommitEdit();
     Calculate(AddMonthsClamped(reference_, 1));
 }
 
 void Tbudgetform::reject() {
-    CommitEdit();
+    grid_->CommitEdit();
     if (book_ != saved_) {
         // A damaged file is replaced only when the user says so; declining leaves it and drops the edits.
         if (damaged_ &&

@@ -192,7 +192,7 @@ void Tgraphform::Display() {
     captions_[1]->setText(m + QStringLiteral("月度総支出："));
     captions_[2]->setText(m + QStringLiteral("月度収支："));
 
-    TitleLabel()->setText(FromUtf8(SummaryTitleText(summary_.period)));
+    SetTitle(FromUtf8(SummaryTitleText(summary_.period)));
 
     std::vector<Money> amounts;
     for (const ExpenseItem& e : rows) amounts.push_back(e.amount);
