@@ -69,14 +69,14 @@ Ledger::Opening Ledger::Open(const std::function<bool()>& finishRestore) {
     o.iniError = ini_.Load();
     settings_ = ReadSettings(ini_);
     pictures_.LoadSlots(settings_, folders_.pacs, folders_.user);
-    shownDate_ = Clock::Today();
-    return o;
-}
 
-void Ledger::RemoveLeftoverTemporaries() {
-    // The single-instance lock makes this process the folders' only writer.
+    // A save cut short by a crash or a kill leaves its temporary file behind; the single-instance lock makes
+    // us the only writer. Done here, not after the first paint: nothing of ours writes yet (a restore started
+    // from a nested event loop writes temporaries of its own on a worker).
     RemoveStaleTempFiles(folders_.data);
     RemoveStaleTempFiles(folders_.user);
+    shownDate_ = Clock::Today();
+    return o;
 }
 
 // ---- the page and the files ----

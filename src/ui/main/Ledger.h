@@ -49,11 +49,9 @@ public:
     };
     // The start-up steps about data, in order: the user folder, finishRestore (a restore cut short is
     // finished or undone there before anything reads the data; false stops), the data folders, setting.dat
-    // present, ini.ini and the settings, the pictures, today as the shown date.
+    // present, ini.ini and the settings, the pictures, temporaries of cut-short saves removed, today as the
+    // shown date.
     Opening Open(const std::function<bool()>& finishRestore);
-    // Removes the temporaries that saves cut short by a crash or a kill left in the data and user folders
-    // (the main window does it once it is on screen, before anything can be saved).
-    void RemoveLeftoverTemporaries();
 
     // ---- what the ledger holds ----
     const Folders& folders() const { return folders_; }

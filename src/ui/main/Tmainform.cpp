@@ -276,13 +276,8 @@ void Tmainform::paintEvent(QPaintEvent*) {
     PaintMainSkin(p, size());
     if (!painted_) {
         painted_ = true;
-        QTimer::singleShot(0, this, &Tmainform::AfterFirstPaint);
+        QTimer::singleShot(0, this, &Tmainform::firstPainted);
     }
-}
-
-void Tmainform::AfterFirstPaint() {
-    ledger_->RemoveLeftoverTemporaries();
-    emit firstPainted();
 }
 
 // ---- undo and redo ----

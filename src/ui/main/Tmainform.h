@@ -86,8 +86,8 @@ public slots:
     void YearClick();    // the year at a glance
 
 signals:
-    // The window is on screen (its first paint is done) and the ledger's folders are clear of what saves cut
-    // short left: the start-up steps the first picture does not need follow from here.
+    // The window is on screen (its first paint is done): the start-up steps the first picture does not need
+    // follow from here.
     void firstPainted();
 
 protected:
@@ -100,8 +100,6 @@ protected:
 private:
     void BuildControls();
     void BuildMenus();
-    // Start-up work the first paint does not wait for.
-    void AfterFirstPaint();
     // The closing steps; false when the user chose to keep the window open after a failed save.
     bool FormClose();
     // Ends the program without the closing steps (after a restore).
