@@ -32,20 +32,21 @@ namespace {
 constexpr int kYears = 20;
 constexpr int kLines = 10000;
 
-// A card statement of the year after the ledger: a heading block, then kLines lines over 12 months, half of
+// A card statement of the ledger's last year, so that the duplicate check reads every month it covers and
+// weighs each line against its day's entries: a heading block, then kLines lines over 12 months, half of
 // them with descriptions the ledger knows.
 std::string MakeStatement() {
     const char* const known[] = {"朝食",     "昼食", "夕食", "電車",   "バス",
                                  "コーヒー", "本",   "薬",   "電気代", "Taxi"};
     std::mt19937 rng(7);
     std::string s =
-        "カード名称,ミモザカード\nお支払日,2025/12/27\n\nご利用日,ご利用店名,ご利用金額,支払区分,備考\n";
+        "カード名称,ミモザカード\nお支払日,2024/12/27\n\nご利用日,ご利用店名,ご利用金額,支払区分,備考\n";
     char line[160];
     for (int i = 0; i < kLines; ++i) {
         const int month = 1 + i * 12 / kLines;
         const int day = 1 + static_cast<int>(rng() % 28);
         const std::string desc = rng() % 2 ? known[rng() % 10] : "ショップ" + std::to_string(rng() % 500);
-        std::snprintf(line, sizeof line, "2025/%02d/%02d,%s,\"%s\",1回,\n", month, day, desc.c_str(),
+        std::snprintf(line, sizeof line, "2024/%02d/%02d,%s,\"%s\",1回,\n", month, day, desc.c_str(),
                       FormatGrouped0(static_cast<Money>(100 + rng() % 20000) * kMoneyScale).c_str());
         s += line;
     }
@@ -89,6 +90,13 @@ int SameGuessesAsWholeLedger(const Fixture& f) {
         same += d && Cp932ToUtf8(whole.GuessCategory(*d, f.categories)) == r.category;
     }
     return same;
+}
+
+// How many statement lines the review starts as possible duplicates.
+int PossibleDuplicates(const Fixture& f) {
+    int n = 0;
+    for (const ReviewRow& r : ReadAndReview(f)) n += r.duplicate ? 1 : 0;
+    return n;
 }
 
 // The raw read of the ledger, for orientation.
@@ -221,7 +229,8 @@ int main(int argc, char** argv) {
     const std::string data =
         LedgerDescription(Data().data.ledger(), kYears) + "; statement " + std::to_string(kLines) +
         " lines; guessed as from the whole ledger: " + std::to_string(SameGuessesAsWholeLedger(Data())) +
-        " of " + std::to_string(kLines);
+        " of " + std::to_string(kLines) +
+        "; possible duplicates: " + std::to_string(PossibleDuplicates(Data()));
     // Budgets are times (shown ≤ 500 ms, stored ≤ 1 s), read off the table.
     return RunBenchmarksWithRatios(
         argc, argv, data.c_str(),

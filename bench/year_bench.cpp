@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <set>
+#include <thread>
 #include <string>
 
 #include "GenerateData.h"
@@ -73,7 +74,9 @@ void BM_YearSheetRows(benchmark::State& state) {
     }
 }
 
-// Every expense budget carrying over since range(0) years before the shown month (closing day 25).
+// Every expense budget carrying over since range(0) years before the shown month (closing day 25). With
+// range(1), each month's spending kept from the table before, as between openings of the budget window: the
+// files are only looked at. Without, every month is read, as at the first opening in a run.
 void BM_BudgetTableCarrying(benchmark::State& state) {
     const Fixture& f = Data();
     BudgetBook book;
@@ -84,9 +87,16 @@ void BM_BudgetTableCarrying(benchmark::State& state) {
         book.Set(f.categories.Name(p), 10000 * kMoneyScale * (p + 1));
         book.SetCarry(f.categories.Name(p), from);
     }
+    SpendingCache kept;
+    SpendingCache* cache = state.range(1) ? &kept : nullptr;
+    if (cache) {
+        // Files written less than two seconds ago are never kept: their stamps may not show the next change.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        MakeBudgetTable(f.data.ledger().dataDir, kReference, 25, true, f.categories, book, kToday, cache);
+    }
     for (auto _ : state) {
         BudgetTable t =
-            MakeBudgetTable(f.data.ledger().dataDir, kReference, 25, true, f.categories, book, kToday);
+            MakeBudgetTable(f.data.ledger().dataDir, kReference, 25, true, f.categories, book, kToday, cache);
         if (t.error || !t.rows[0].carried) std::abort();
         benchmark::DoNotOptimize(t.rows.data());
     }
@@ -95,7 +105,13 @@ void BM_BudgetTableCarrying(benchmark::State& state) {
 BENCHMARK(BM_YearSheet_RawRead)->Arg(0)->Arg(25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearSheet)->Arg(0)->Arg(25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearSheetRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BudgetTableCarrying)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BudgetTableCarrying)
+    ->Args({1, 0})
+    ->Args({5, 0})
+    ->Args({20, 0})
+    ->Args({5, 1})
+    ->Args({20, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -109,7 +125,9 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("BM_YearSheet/0", "BM_YearSheet_RawRead/0", "year sheet, calendar months", 0);
     reporter.PrintRatio("BM_YearSheet/25", "BM_YearSheet_RawRead/25", "year sheet, closing day 25", 0);
     // The frame budget is absolute: the times are in milliseconds (CPU time, steadier on a busy machine).
-    for (const char* name : {"BM_YearSheet/0", "BM_YearSheet/25", "BM_BudgetTableCarrying/5"}) {
+    for (const char* name :
+         {"BM_YearSheet/0", "BM_YearSheet/25", "BM_BudgetTableCarrying/5/0", "BM_BudgetTableCarrying/20/0",
+          "BM_BudgetTableCarrying/5/1", "BM_BudgetTableCarrying/20/1"}) {
         const auto it = reporter.cpuTimes.find(name);
         if (it == reporter.cpuTimes.end()) continue;
         std::printf("%-44s %7.2f ms (cpu)  budget 16 ms%s\n", name, it->second,

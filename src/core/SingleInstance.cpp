@@ -28,15 +28,11 @@ bool OldCopyHolds(const std::filesystem::path& lockFile) {
 
 SingleInstance::SingleInstance(const std::filesystem::path& userDir) {
     const std::string path = userDir.string();
-    // The folder itself, never what a link in its place leads to: the lock must sit on the folder the
-    // program writes in.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A user folder that is a link (e.g. to a folder a sync program keeps) is locked where it leads: that is
+    // the folder the program writes in, whichever name another copy reaches it by.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
-        const int err = errno;
-        // With O_DIRECTORY a link in the folder's place reads as "not a directory": say what it is.
-        struct stat st {};
-        const bool link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-        error_ = link ? RefusedFile(path, FileProblem::Link) : MakeFileError(path, err);
+        error_ = MakeFileError(path, errno);
         return;
     }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

@@ -20,6 +20,14 @@ bool Holds(const std::string& text, std::initializer_list<const char*> words) {
     return false;
 }
 
+// A heading that names a day: 日付, 年月日, or one that ends in 日 (ご利用日, 取扱日, お取引日).
+bool NamesADay(const std::string& heading) {
+    static const std::string day = "日";
+    return Holds(heading, {"日付", "年月日"}) ||
+           (heading.size() >= day.size() &&
+            heading.compare(heading.size() - day.size(), day.size(), day) == 0);
+}
+
 }  // namespace
 
 ImportProblem MappingProblem(const ColumnMapping& m, int columns) {
@@ -63,20 +71,29 @@ ColumnMapping GuessMapping(const StatementTable& table) {
         const auto& head = table.records[first - 1];
         for (int c = 0; c < static_cast<int>(head.size()); ++c) {
             const std::string h = FoldWidth(TrimBlanks(head[c]));
-            if (Holds(h, {"残高"})) continue;
-            if (Holds(h, {"出金", "引出", "支払金額", "お支払", "引落"}) && m.out < 0)
+            // A balance is no money that moved; a second day (取扱日 beside お取引日) is no description.
+            if (c == m.date || Holds(h, {"残高"}) || NamesADay(h)) continue;
+            if (Holds(h,
+                      {"出金", "引出", "引き出", "払出", "払戻", "支払金額", "お支払", "引落", "引き落"}) &&
+                m.out < 0)
                 m.out = c;
-            else if (Holds(h, {"入金", "預入", "預かり"}) && m.in < 0)
+            else if (Holds(h, {"入金", "預入", "預け入", "預り", "預かり", "受入"}) && m.in < 0)
                 m.in = c;
             else if (Holds(h, {"金額", "利用額"}) && m.amount < 0)
                 m.amount = c;
-            else if (Holds(h, {"摘要", "内容", "利用店", "利用先", "加盟店", "取引先", "お取引", "明細"})) {
+            else if (Holds(h, {"摘要", "内容", "利用店", "店名", "利用先", "加盟店", "取引先", "お取引",
+                               "明細", "品名", "相手"})) {
                 m.description.push_back(c);
             } else if (Holds(h, {"メモ", "備考"}) && m.memo < 0)
                 m.memo = c;
         }
     }
-    if (m.out >= 0 || m.in >= 0) m.amount = -1;
+    // Money out and in as two columns when the statement names money coming in; a card's charges beside
+    // its payment this month (ご利用金額, お支払金額) stay one signed column.
+    if (m.in >= 0 || (m.out >= 0 && m.amount < 0))
+        m.amount = -1;
+    else
+        m.out = -1;
     if (m.amount < 0 && m.out < 0 && m.in < 0) {
         // No names: the last column of the first data line holding an amount.
         const auto& rec = table.records[first];
@@ -136,13 +153,16 @@ std::vector<StatementLine> ApplyMapping(const StatementTable& table, const Colum
         std::replace(line.description.begin(), line.description.end(), '\n', ' ');
         std::replace(line.description.begin(), line.description.end(), '\r', ' ');
 
-        line.date = ReadStatementDate(FieldAt(rec, m.date));
+        line.dateText = TrimBlanks(FieldAt(rec, m.date));
+        line.date = ReadStatementDate(line.dateText);
         if (m.amount >= 0) {
-            const std::optional<Money> v = ReadStatementAmount(FieldAt(rec, m.amount));
+            line.amountText = TrimBlanks(FieldAt(rec, m.amount));
+            const std::optional<Money> v = ReadStatementAmount(line.amountText);
             if (v) line.outflow = m.plusIsPayment ? *v : -*v;
         } else {
             const std::string outText = TrimBlanks(FieldAt(rec, m.out));
             const std::string inText = TrimBlanks(FieldAt(rec, m.in));
+            line.amountText = outText.empty() || inText.empty() ? outText + inText : outText + " / " + inText;
             const std::optional<Money> o =
                 outText.empty() ? std::optional<Money>(0) : ReadStatementAmount(outText);
             const std::optional<Money> i =

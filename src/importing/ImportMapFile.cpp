@@ -102,3 +102,8 @@ bool ImportMapFile::Put(const StatementTable& table, const ColumnMapping& m) {
     entries_.insert(entries_.begin(), Entry{key, m});
     return true;
 }
+
+bool ImportMapFile::Forget(const StatementTable& table) {
+    return std::erase_if(entries_,
+                         [&](const Entry& e) { return HeadingKey(table, e.mapping.skipLines) == e.key; }) > 0;
+}

@@ -30,6 +30,8 @@ public:
     // Remembers a mapping under the table's heading line (first in the list, replacing one with the same
     // key). False when there is no heading line or it holds text Shift-JIS cannot store as it is.
     bool Put(const StatementTable& table, const ColumnMapping& m);
+    // Forgets every mapping remembered under this table's heading line; false when there was none.
+    bool Forget(const StatementTable& table);
 
     const std::vector<Entry>& entries() const { return entries_; }
 

@@ -1,29 +1,54 @@
 #include "importing/ImportRows.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/Cp932.h"
+#include "core/Utf8.h"
 #include "importing/StatementValues.h"
 
 std::vector<ReviewRow> MakeReviewRows(std::vector<StatementLine> lines, const LedgerIndex& ledger,
                                       const CategoryList& categories) {
     std::vector<ReviewRow> rows;
     rows.reserve(lines.size());
+    std::vector<std::optional<std::string>> stored;  // each row's description as stored
+    stored.reserve(lines.size());
     for (StatementLine& line : lines) {
         ReviewRow row;
         row.line = std::move(line);
         row.line.description = AsStored(row.line.description);
         row.line.memo = AsStored(row.line.memo);
-        const std::optional<std::string> desc = Utf8ToCp932(row.line.description);
-        if (desc) {
-            row.category = Cp932ToUtf8(ledger.GuessCategory(*desc, categories));
-            if (row.line.date && row.line.outflow) {
-                row.duplicate = ledger.HoldsEntry(*row.line.date, *row.line.outflow, *desc);
-            }
-        }
-        row.checked = !row.duplicate && BlockingProblem(row, categories) == ImportProblem::None;
+        stored.push_back(Utf8ToCp932(row.line.description));
+        if (stored.back()) row.category = Cp932ToUtf8(ledger.GuessCategory(*stored.back(), categories));
         rows.push_back(std::move(row));
     }
+
+    // Each stored entry answers for one line: first the lines of its own description, then any other of the
+    // day and amount, in statement order.
+    std::map<int, std::vector<bool>> used;  // yyyymmdd -> which of the day's entries are taken
+    for (const bool sameDescription : {true, false}) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            ReviewRow& row = rows[i];
+            if (row.duplicate || !row.line.date || !row.line.outflow) continue;
+            const std::vector<StoredEntry>& entries = ledger.EntriesOn(*row.line.date);
+            if (entries.empty()) continue;
+            std::vector<bool>& taken = used[YmdNumber(*row.line.date)];
+            taken.resize(entries.size());
+            const Money size = *row.line.outflow < 0 ? -*row.line.outflow : *row.line.outflow;
+            for (size_t e = 0; e < entries.size(); ++e) {
+                if (taken[e] || entries[e].size != size) continue;
+                if (sameDescription && (!stored[i] || entries[e].description != *stored[i])) continue;
+                taken[e] = true;
+                row.duplicate = true;
+                row.sameCategory = Cp932ToUtf8(entries[e].category);
+                row.sameDescription = Cp932ToUtf8(entries[e].description);
+                row.sameAmount = Cp932ToUtf8(entries[e].amount);
+                break;
+            }
+        }
+    }
+    for (ReviewRow& row : rows)
+        row.checked = !row.duplicate && BlockingProblem(row, categories) == ImportProblem::None;
     return rows;
 }
 
@@ -36,9 +61,50 @@ ImportProblem BlockingProblem(const ReviewRow& row, const CategoryList& categori
     return ImportProblem::None;
 }
 
+std::vector<std::string> UnstorableCharacters(std::string_view utf8) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t at = i;
+        NextCodePoint(utf8, i);
+        const std::string_view ch = utf8.substr(at, i - at);
+        if (!Utf8ToCp932(ch) && std::find(out.begin(), out.end(), ch) == out.end()) out.emplace_back(ch);
+    }
+    return out;
+}
+
+NotStoredCount CountNotStored(const std::vector<ReviewRow>& rows, const CategoryList& categories) {
+    NotStoredCount n;
+    for (const ReviewRow& r : rows) {
+        switch (BlockingProblem(r, categories)) {
+            case ImportProblem::None:
+                n.unchecked += r.checked ? 0 : 1;
+                n.duplicates += !r.checked && r.duplicate ? 1 : 0;
+                break;
+            case ImportProblem::NoCategory:
+            case ImportProblem::UnknownCategory:
+                ++n.noCategory;
+                break;
+            case ImportProblem::NotStorable:
+                ++n.unstorable;
+                break;
+            default:
+                ++n.unreadable;
+                break;
+        }
+    }
+    return n;
+}
+
 std::string AsStored(std::string_view utf8) {
     std::optional<std::string> stored = AsStoredInCp932(utf8);
     return stored ? std::move(*stored) : std::string(utf8);
+}
+
+void ImportTotals::Add(Money outflow, CategoryKind kind) {
+    if (kind == CategoryKind::Income)
+        AddToSum(income, StoredAmount(outflow, kind), incomeTooLarge);
+    else if (kind == CategoryKind::Expense)
+        AddToSum(expense, StoredAmount(outflow, kind), expenseTooLarge);
 }
 
 Money StoredAmount(Money outflow, CategoryKind kind) {

@@ -19,30 +19,26 @@ int YearMonth(Date d) { return Year(d) * 100 + static_cast<int>(Month(d)); }
 
 }  // namespace
 
-std::string LedgerIndex::EntryKey(std::string_view ymd, Money size, std::string_view description) {
-    std::string key(ymd);
-    key += '\x1f';
-    key += std::to_string(size);
-    key += '\x1f';
-    key += description;
-    return key;
-}
-
 MaybeError LedgerIndex::Load(const fs::path& dataDir, const std::vector<StatementLine>& lines) {
-    // What the lines ask about: their descriptions as stored, the months of the days a duplicate may lie on.
+    // What the lines ask about: their descriptions as stored for the guess; their days, and the months
+    // those lie in, for the duplicate check.
     std::unordered_set<std::string> wanted;
+    std::unordered_set<int> lineDays;
     std::set<int> lineMonths;
     int latest = 0;
     for (const StatementLine& line : lines) {
+        if (line.date) {
+            const int ym = YearMonth(*line.date);
+            latest = std::max(latest, ym);
+            if (line.outflow) {
+                lineDays.insert(YmdNumber(*line.date));
+                lineMonths.insert(ym);
+            }
+        }
         std::optional<std::string> description = Utf8ToCp932(line.description);
-        if (!description || description->empty()) continue;
-        wanted.insert(std::move(*description));
-        if (!line.date) continue;
-        const int ym = YearMonth(*line.date);
-        latest = std::max(latest, ym);
-        if (line.outflow) lineMonths.insert(ym);
+        if (description && !description->empty()) wanted.insert(std::move(*description));
     }
-    if (wanted.empty()) return std::nullopt;
+    if (wanted.empty() && lineDays.empty()) return std::nullopt;
 
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec)) return std::nullopt;
@@ -54,9 +50,11 @@ MaybeError LedgerIndex::Load(const fs::path& dataDir, const std::vector<Statemen
     if (ec) return MakeFileError(dataDir.string(), ec.value());
 
     std::set<int> guessMonths;
-    for (auto it = latest ? files.upper_bound(latest) : files.end();
-         it != files.begin() && guessMonths.size() < static_cast<size_t>(kGuessMonths);)
-        guessMonths.insert((--it)->first);
+    if (!wanted.empty()) {
+        for (auto it = latest ? files.upper_bound(latest) : files.end();
+             it != files.begin() && guessMonths.size() < static_cast<size_t>(kGuessMonths);)
+            guessMonths.insert((--it)->first);
+    }
 
     std::vector<std::string> f;
     for (const auto& [ym, path] : files) {
@@ -66,26 +64,41 @@ MaybeError LedgerIndex::Load(const fs::path& dataDir, const std::vector<Statemen
         if (r.status == ReadStatus::Failed) return r.error;
         ForEachLine(r.bytes, [&](std::string_view text) {
             SplitCommaText(text, f);
-            if (f.size() < 4 || !wanted.contains(f[2])) return;
-            if (guess) CountFiling(f[1], f[2]);
-            if (stored) AddStored(f[0], f[2], f[3]);
+            if (f.size() < 4) return;
+            if (guess && wanted.contains(f[2])) CountFiling(f[1], f[2]);
+            std::int32_t ymd = 0;
+            if (stored && IsWholeNumber(f[0], &ymd) && lineDays.contains(ymd))
+                AddStored(ymd, f[1], f[2], f[3]);
         });
     }
     return std::nullopt;
 }
 
+void LedgerIndex::PutDay(Date date, const DayPage& page) {
+    const int ymd = YmdNumber(date);
+    days_.erase(ymd);
+    // The rows a save would store: those with a category and an amount.
+    for (const DayPage::Row& row : page.Rows()) {
+        if (row[DayPage::kCategory].empty() || row[DayPage::kAmount].empty()) continue;
+        AddStored(ymd, row[DayPage::kCategory], row[DayPage::kDescription], row[DayPage::kAmount]);
+    }
+}
+
 void LedgerIndex::AddEntry(std::string_view date, std::string_view category, std::string_view description,
                            std::string_view amount) {
     CountFiling(category, description);
-    AddStored(date, description, amount);
+    std::int32_t ymd = 0;
+    if (IsWholeNumber(date, &ymd)) AddStored(ymd, category, description, amount);
 }
 
 void LedgerIndex::CountFiling(std::string_view category, std::string_view description) {
     if (!description.empty() && !category.empty()) ++filed_[std::string(description)][std::string(category)];
 }
 
-void LedgerIndex::AddStored(std::string_view date, std::string_view description, std::string_view amount) {
-    if (!description.empty()) entries_.insert(EntryKey(date, Size(AmountValue(amount)), description));
+void LedgerIndex::AddStored(int ymd, std::string_view category, std::string_view description,
+                            std::string_view amount) {
+    days_[ymd].push_back(StoredEntry{Size(AmountValue(amount)), std::string(category),
+                                     std::string(description), std::string(amount)});
 }
 
 std::string LedgerIndex::GuessCategory(std::string_view description, const CategoryList& categories) const {
@@ -110,6 +123,8 @@ std::string LedgerIndex::GuessCategory(std::string_view description, const Categ
     return {};
 }
 
-bool LedgerIndex::HoldsEntry(Date date, Money amount, std::string_view description) const {
-    return entries_.contains(EntryKey(FormatYmd(date), Size(amount), description));
+const std::vector<StoredEntry>& LedgerIndex::EntriesOn(Date date) const {
+    static const std::vector<StoredEntry> none;
+    const auto it = days_.find(YmdNumber(date));
+    return it == days_.end() ? none : it->second;
 }

@@ -10,11 +10,18 @@
 #include "categories/CategoryList.h"
 #include "core/Amount.h"
 #include "core/Dates.h"
+#include "core/DayPage.h"
 #include "core/FileError.h"
 #include "importing/StatementLine.h"
 
+// An entry the ledger holds on a day a statement line names, as stored (CP932).
+struct StoredEntry {
+    Money size = 0;  // the amount without its sign: the sign of a stored amount follows its category
+    std::string category, description, amount;
+};
+
 // What the stored ledger says about statement lines: which category a description was filed under most
-// often, and which (day, amount, description) entries are there already. Texts are CP932 as stored.
+// often, and which entries the statement's days already hold.
 class LedgerIndex {
 public:
     // How many month files the category guess looks back over: a year of filing habits names the category
@@ -23,9 +30,11 @@ public:
 
     // Reads what the statement lines ask about, each month file once: for the guess, the kGuessMonths
     // newest month files (yyyymm.csv) up to the month of the latest dated line (the newest of the folder
-    // when no line has a date); for the duplicate check, the month files of the lines' days. Only entries
-    // with one of the lines' descriptions are kept. The first file that cannot be read stops it.
+    // when no line has a date), keeping only entries with one of the lines' descriptions; for the duplicate
+    // check, every entry on the lines' days. The first file that cannot be read stops it.
     MaybeError Load(const std::filesystem::path& dataDir, const std::vector<StatementLine>& lines);
+    // The day as a page shows it, in place of what its file holds: the shown page with edits not yet saved.
+    void PutDay(Date date, const DayPage& page);
     // Adds one stored line's fields (date, category, description, amount) to both the guess and the
     // duplicate check.
     void AddEntry(std::string_view date, std::string_view category, std::string_view description,
@@ -34,16 +43,14 @@ public:
     // The list's name of the category most often stored with this description (ties: the one first in the
     // list); else the first category whose description suggestions hold it (letter case ignored); else empty.
     std::string GuessCategory(std::string_view description, const CategoryList& categories) const;
-    // True when the day holds an entry with this description and an amount of the same size (the sign of a
-    // stored amount follows its category, so only the size is compared).
-    bool HoldsEntry(Date date, Money amount, std::string_view description) const;
+    // The entries stored on the day, in file order (empty when none or the day was not read).
+    const std::vector<StoredEntry>& EntriesOn(Date date) const;
 
 private:
-    static std::string EntryKey(std::string_view ymd, Money size, std::string_view description);
     void CountFiling(std::string_view category, std::string_view description);
-    void AddStored(std::string_view date, std::string_view description, std::string_view amount);
+    void AddStored(int ymd, std::string_view category, std::string_view description, std::string_view amount);
 
     // description -> (category as stored -> count)
     std::unordered_map<std::string, std::unordered_map<std::string, int>> filed_;
-    std::unordered_set<std::string> entries_;
+    std::unordered_map<int, std::vector<StoredEntry>> days_;  // yyyymmdd -> entries
 };

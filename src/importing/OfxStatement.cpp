@@ -192,8 +192,10 @@ OfxStatementResult ReadOfxStatement(std::string_view bytes) {
         StatementLine line;
         line.sourceLine = lineNo;
         const std::string posted = ElementValue(block, upperBlock, "DTPOSTED");
+        line.dateText = posted;
         if (posted.size() >= 8) line.date = ReadStatementDate(posted.substr(0, 8));
         std::string amount = ElementValue(block, upperBlock, "TRNAMT");
+        line.amountText = amount;
         // OFX allows a comma as the decimal mark; it has no thousands separators.
         if (amount.find('.') == std::string::npos) std::replace(amount.begin(), amount.end(), ',', '.');
         if (std::optional<Money> v = ParseAmount(amount); v && *v != std::numeric_limits<Money>::min()) {

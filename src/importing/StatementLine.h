@@ -14,6 +14,7 @@ struct StatementLine {
     std::optional<Money> outflow;  // money that left the account (a payment > 0, a deposit or refund < 0)
     std::string description;
     std::string memo;
+    std::string dateText, amountText;             // the fields as written, to say which could not be read
     ImportProblem problem = ImportProblem::None;  // why the line cannot be imported as read
 };
 

@@ -1,13 +1,10 @@
 #include "planning/BudgetTable.h"
 
+#include "core/MonthFileTexts.h"
+#include "reports/MonthByMonth.h"
+
 #include <algorithm>
 #include <chrono>
-
-#include "core/MonthFileTexts.h"
-#include "core/PeriodLines.h"
-#include "reports/EntryScan.h"
-#include "reports/MonthByMonth.h"
-#include "reports/ReportMath.h"
 
 int AccountingMonthKey(Date date, int closingDay, bool sime15before) {
     const Date naming = PeriodOf(date, closingDay, sime15before).namingDate;
@@ -16,32 +13,17 @@ int AccountingMonthKey(Date date, int closingDay, bool sime15before) {
 
 namespace {
 
-// Each category's spending in period by list position, read as the month summary reads a month: the sum
-// rounded to cents; nullopt where it left the 64-bit range.
-MaybeError SumPeriod(MonthFileTexts& texts, const std::filesystem::path& dataDir,
-                     const AccountingPeriod& period, const CategoryList& categories,
-                     std::vector<std::optional<Money>>& out) {
-    CategorySums sums(categories);
-    if (MaybeError error = ForEachPeriodLine(
-            texts, dataDir, period, PeriodDates::InPeriod,
-            [&](std::string_view, const std::vector<std::string>& fields) { sums.AddLine(fields); }))
-        return error;
-    out.clear();
-    for (int p = 0; p < categories.Count(); ++p)
-        out.push_back(sums.OverflowAt(p) ? std::nullopt : std::optional<Money>(RoundToCents(sums.SumAt(p))));
-    return std::nullopt;
-}
-
 // Each row's spending in the accounting months from the one named fromKey up to the table's own, each month
 // file read once.
-void SumEarlierMonths(BudgetTable& table, MonthFileTexts& texts, const std::filesystem::path& dataDir,
-                      int fromKey, int closingDay, bool sime15before, const CategoryList& categories) {
+void SumEarlierMonths(BudgetTable& table, SpendingCache& spending, MonthFileTexts& texts,
+                      const std::filesystem::path& dataDir, int fromKey, int closingDay, bool sime15before,
+                      const CategoryList& categories) {
     bool found = false;
     AccountingPeriod p =
         PeriodNamedBy(fromKey / 100, static_cast<unsigned>(fromKey % 100), closingDay, sime15before, found);
     std::vector<std::optional<Money>> sums;
     while (p.firstDay < table.period.firstDay) {
-        if (MaybeError error = SumPeriod(texts, dataDir, p, categories, sums)) {
+        if (MaybeError error = spending.Sums(texts, dataDir, p, categories, sums)) {
             table.error = std::move(error);
             return;
         }
@@ -55,12 +37,14 @@ void SumEarlierMonths(BudgetTable& table, MonthFileTexts& texts, const std::file
 
 BudgetTable MakeBudgetTable(const std::filesystem::path& dataDir, Date reference, int closingDay,
                             bool sime15before, const CategoryList& categories, const BudgetBook& budgets,
-                            Date today) {
+                            Date today, SpendingCache* kept) {
     BudgetTable out;
     out.period = PeriodOf(reference, closingDay, sime15before);
+    SpendingCache once;
+    SpendingCache& spending = kept ? *kept : once;
     MonthFileTexts texts;
     std::vector<std::optional<Money>> sums;
-    out.error = SumPeriod(texts, dataDir, out.period, categories, sums);
+    out.error = spending.Sums(texts, dataDir, out.period, categories, sums);
     for (int p = 0; p < categories.Count(); ++p) {
         if (categories.IsIncome(p)) continue;
         BudgetRow row;
@@ -80,7 +64,7 @@ BudgetTable MakeBudgetTable(const std::filesystem::path& dataDir, Date reference
     for (const BudgetRow& row : out.rows)
         if (const auto from = budgets.CarryFrom(row.category)) fromKey = std::min(fromKey, *from);
     if (fromKey < AccountingMonthKey(reference, closingDay, sime15before))
-        SumEarlierMonths(out, texts, dataDir, fromKey, closingDay, sime15before, categories);
+        SumEarlierMonths(out, spending, texts, dataDir, fromKey, closingDay, sime15before, categories);
     if (out.error) return out;
 
     ApplyBudgets(out, budgets);

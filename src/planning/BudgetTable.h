@@ -11,6 +11,7 @@
 #include "core/Dates.h"
 #include "core/FileError.h"
 #include "planning/BudgetBook.h"
+#include "planning/SpendingCache.h"
 
 // One expense category of the budget table: what it may spend a month and what it spent this period.
 struct BudgetRow {
@@ -48,10 +49,11 @@ struct BudgetTable {
 int AccountingMonthKey(Date date, int closingDay, bool sime15before);
 
 // Sums the accounting month containing reference with the month summary's own reading, and the months
-// before it that carrying over looks back on, then sets budgets.
+// before it that carrying over looks back on, then sets budgets. With kept, months whose files have not
+// changed since an earlier table are not read again.
 BudgetTable MakeBudgetTable(const std::filesystem::path& dataDir, Date reference, int closingDay,
                             bool sime15before, const CategoryList& categories, const BudgetBook& budgets,
-                            Date today);
+                            Date today, SpendingCache* kept = nullptr);
 // Sets each row's budget and carry from the book again (after an edit in the window). A carry switched on in
 // a month before the table's earlierMonths counts from the first of them.
 void ApplyBudgets(BudgetTable& table, const BudgetBook& budgets);

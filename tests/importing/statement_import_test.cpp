@@ -225,9 +225,15 @@ TEST(LedgerIndex, LoadReadsTheLatestYearForGuessesAndTheStatementMonthsForDuplic
     LedgerIndex ledger;
     ASSERT_FALSE(ledger.Load(dir.path(), lines));
     EXPECT_EQ(ledger.GuessCategory(bill, Household()), Sj("水道光熱費"));
-    EXPECT_TRUE(ledger.HoldsEntry(MakeDate(2024, 5, 1), Yen(3000), bill));
-    EXPECT_FALSE(ledger.HoldsEntry(MakeDate(2024, 5, 2), Yen(3000), bill));  // another amount that day
-    EXPECT_TRUE(ledger.HoldsEntry(MakeDate(2022, 1, 15), Yen(980), bill));
+    const auto sizes = [&](Date day) {
+        std::vector<Money> out;
+        for (const StoredEntry& e : ledger.EntriesOn(day)) out.push_back(e.size);
+        return out;
+    };
+    EXPECT_EQ(sizes(MakeDate(2024, 5, 1)), std::vector<Money>{Yen(3000)});
+    EXPECT_EQ(sizes(MakeDate(2024, 5, 2)), std::vector<Money>{Yen(10)});  // another amount that day
+    EXPECT_EQ(sizes(MakeDate(2022, 1, 15)), std::vector<Money>{Yen(980)});
+    EXPECT_TRUE(ledger.EntriesOn(MakeDate(2024, 5, 3)).empty());
     const std::vector<ReviewRow> rows = MakeReviewRows(lines, ledger, Household());
     EXPECT_EQ(rows[0].category, "水道光熱費");
     EXPECT_TRUE(rows[0].duplicate);
@@ -244,6 +250,97 @@ TEST(LedgerIndex, LoadReadsTheLatestYearForGuessesAndTheStatementMonthsForDuplic
     const MaybeError error = failed.Load(dir.path(), statement({{MakeDate(2010, 1, 20), 3000}}));
     ASSERT_TRUE(error);
     EXPECT_NE(error->path.find("201001.csv"), std::string::npos);
+}
+
+// A line is a possible duplicate when its day holds an entry of the same amount, whatever the entry's
+// description; each entry answers for one line, first for a line of its own description. The shown page,
+// edits not yet saved, stands in for its day's stored lines.
+TEST(LedgerIndex, EachEntryOfTheDayAndAmountAnswersForOneLine) {
+    TempDir dir;
+    WriteFileBytes(dir.path() / "202405.csv",
+                   Sj("20240520,食費,ランチ,1280,\r\n"
+                      "20240520,食費,,1280,\r\n"  // entered by hand, no description
+                      "20240520,交通費,電車,-160,\r\n"
+                      "20240522,日用品,本,900,\r\n"));
+    struct Line {
+        unsigned day;
+        const char* description;
+        long long outflow;
+        bool duplicate;
+        const char* sameAs;  // the entry it answers to: description as stored
+    };
+    const Line table[] = {
+        {20, "コンビニ", 1280, true, ""},  // the entry without a description: ランチ takes its own
+        {20, "ランチ", 1280, true, "ランチ"},
+        {20, "カフェ", 1280, false, ""},  // two entries of 1,280, both taken
+        {20, "電車", 160, true, "電車"},  // the stored sign follows the category: the size counts
+        {20, "電車", 160, false, ""},
+        {21, "ランチ", 1280, false, ""},  // another day
+        {22, "本", 900, false, ""},       // taken off the page, not yet saved
+        {22, "雑誌", 500, true, "雑誌"},  // put on the page, not yet saved
+    };
+    std::vector<StatementLine> lines;
+    for (const Line& l : table) {
+        StatementLine line;
+        line.date = MakeDate(2024, 5, l.day);
+        line.outflow = Yen(l.outflow);
+        line.description = l.description;
+        lines.push_back(line);
+    }
+    LedgerIndex ledger;
+    ASSERT_FALSE(ledger.Load(dir.path(), lines));
+    DayPage page;
+    page.SetCell(0, DayPage::kCategory, Sj("日用品"));
+    page.SetCell(0, DayPage::kDescription, Sj("雑誌"));
+    page.SetCell(0, DayPage::kAmount, "500");
+    page.AppendRow();  // an empty row is no entry
+    ledger.PutDay(MakeDate(2024, 5, 22), page);
+
+    const std::vector<ReviewRow> rows = MakeReviewRows(lines, ledger, Household());
+    ASSERT_EQ(rows.size(), std::size(table));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].duplicate, table[i].duplicate);
+        EXPECT_EQ(rows[i].sameDescription, table[i].sameAs);
+        EXPECT_FALSE(rows[i].duplicate && rows[i].checked);  // a possible duplicate starts unchecked
+    }
+    EXPECT_TRUE(rows[5].checked);  // filed under 食費 like the stored ランチ, and no duplicate
+    EXPECT_EQ(rows[0].sameCategory, "食費");
+    EXPECT_EQ(rows[3].sameAmount, "-160");
+}
+
+// The heading line names the columns the way Japanese banks and card companies write them.
+TEST(StatementImport, GuessReadsTheHeadingsBanksUse) {
+    struct Case {
+        const char* heading;
+        int date, amount, out, in;
+        std::vector<int> description;
+        int memo;
+    };
+    const Case cases[] = {
+        {"取扱日,お取引内容,お引出し,お預り金額,差引残高", 0, -1, 2, 3, {1}, -1},
+        {"お取引日,摘要,出金額,入金額,残高,備考", 0, -1, 2, 3, {1}, 5},
+        {"年月日,お支払金額,お預り金額,お取引内容,残高", 0, -1, 1, 2, {3}, -1},
+        {"取引日,取扱日,お預け入れ金額,お引き出し金額,お取引内容", 0, -1, 3, 2, {4}, -1},
+        // A card's charges beside what is paid this month: one signed column.
+        {"ご利用日,ご利用店名,ご利用金額,支払区分,今回お支払金額", 0, 2, -1, -1, {1}, -1},
+        {"日付,内容,金額,メモ", 0, 2, -1, -1, {1}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        const std::string csv = std::string(c.heading) + "\n2024/5/1,2024/5/1,100,200,300,x\n" +
+                                "2024/5/2,2024/5/2,100,200,300,x\n";
+        StatementTableResult read = ReadStatementTable(csv);
+        ASSERT_FALSE(read.error);
+        const ColumnMapping m = GuessMapping(read.table);
+        EXPECT_EQ(m.skipLines, 1);
+        EXPECT_EQ(m.date, c.date);
+        EXPECT_EQ(m.amount, c.amount);
+        EXPECT_EQ(m.out, c.out);
+        EXPECT_EQ(m.in, c.in);
+        EXPECT_EQ(m.description, c.description);
+        EXPECT_EQ(m.memo, c.memo);
+    }
 }
 
 TEST(StatementImport, SignFollowsTheCategorysKind) {

@@ -1,6 +1,8 @@
 // Budgets that carry over: the file lines that switch it on, and what each month carries in.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/AtomicFile.h"
 #include "core/CommaText.h"
 #include "core/Cp932.h"
@@ -247,6 +249,63 @@ TEST(BudgetCarryTest, AnUnreadableEarlierMonthIsReported) {
     const BudgetTable t = ledger.Month(6);
     ASSERT_TRUE(t.error);
     EXPECT_NE(t.error->path.find("202403.csv"), std::string::npos);
+}
+
+// Sets every file in dir back an hour, past the file system's clock tick: their stamps can be trusted.
+void AgeFiles(const fs::path& dir) {
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+        fs::last_write_time(e.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+// Kept from one table to the next, a month is summed again only when one of its month files changed, and the
+// figures are those of a table read whole.
+TEST(BudgetCarryTest, KeptMonthsAreSummedAgainOnlyWhenTheirFilesChange) {
+    CarryLedger ledger;
+    AgeFiles(ledger.dir.path());
+    SpendingCache kept;
+    auto table = [&](SpendingCache* cache) {
+        return MakeBudgetTable(ledger.dir.path(), MakeDate(2024, 12, 20), 25, true, ledger.cats, ledger.book,
+                               MakeDate(2025, 6, 1), cache);
+    };
+    auto expectSame = [&](const BudgetTable& t) {
+        const BudgetTable whole = table(nullptr);
+        ASSERT_EQ(t.rows.size(), whole.rows.size());
+        for (std::size_t i = 0; i < t.rows.size(); ++i) {
+            EXPECT_EQ(t.rows[i].used, whole.rows[i].used) << i;
+            EXPECT_EQ(t.rows[i].carried, whole.rows[i].carried) << i;
+            EXPECT_EQ(t.rows[i].usedBefore, whole.rows[i].usedBefore) << i;
+        }
+    };
+    expectSame(table(&kept));
+    EXPECT_EQ(kept.PeriodsRead(), 12);  // January to November carried, December shown
+    expectSame(table(&kept));
+    EXPECT_EQ(kept.PeriodsRead(), 12);
+
+    // March's file holds the end of the month named March and the start of April's (closing day 25).
+    WriteMonthFile(ledger.dir.path(), "202403", {EntryLine("20240326", "食費", "60000")});
+    const BudgetTable changed = table(&kept);
+    EXPECT_EQ(kept.PeriodsRead(), 14);
+    expectSame(changed);
+    EXPECT_EQ(changed.rows[0].carried, -5000 * kYen);
+    // Written just now, within a tick of the clock: not trusted, summed again the next time.
+    table(&kept);
+    EXPECT_EQ(kept.PeriodsRead(), 16);
+
+    // A month that had no file gets one.
+    AgeFiles(ledger.dir.path());
+    table(&kept);
+    const int before = kept.PeriodsRead();
+    WriteMonthFile(ledger.dir.path(), "202402", {EntryLine("20240210", "食費", "1000")});
+    fs::last_write_time(ledger.dir.path() / "202402.csv",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    expectSame(table(&kept));
+    EXPECT_EQ(kept.PeriodsRead(), before + 2);  // February's and March's months
+
+    // Another category list: every month is summed again.
+    const CategoryList renamed = MakeCategories({{"食費"}, {"給料", true}, {"日用品"}, {"交通費"}});
+    MakeBudgetTable(ledger.dir.path(), MakeDate(2024, 12, 20), 25, true, renamed, ledger.book,
+                    MakeDate(2025, 6, 1), &kept);
+    EXPECT_EQ(kept.PeriodsRead(), before + 2 + 12);
 }
 
 }  // namespace

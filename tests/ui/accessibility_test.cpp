@@ -16,8 +16,9 @@
 #include "ModalScript.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
-#include "WindowDriver.h"
 #include "core/Clock.h"
+#include "importing/ColumnMapping.h"
+#include "importing/StatementTable.h"
 #include "ui/categories/THIMOKUForm.h"
 #include "ui/importing/Timportform.h"
 #include "ui/importing/Timportmapform.h"
@@ -32,7 +33,6 @@
 #include "ui/reports/MainReportSources.h"
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tmonthgraph.h"
-#include "ui/reports/Tyearform.h"
 #include "ui/reports/Tyearform.h"
 #include "ui/tools/Tfindform.h"
 #include "ui/tools/printing/Tprintform.h"
@@ -155,12 +155,23 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
     Tyearform year;
     Tfindform find(
         form->ledger().folders(), [](Date) { return true; }, form.get());
+    const StatementTable statement =
+        ReadStatementTable("日付,摘要,出金,入金\n2024/5/1,電気,3240,\n2024/5/2,給与,,285000\n").table;
+    Timportmapform columns(statement, GuessMapping(statement), true);
+    Timportform review({}, form->ledger().categories());
+    review.SetRemap([] { return std::nullopt; });
     const std::pair<const char*, QWidget*> windows[] = {
-        {"calendar", &calendar}, {"month graph", &monthGraph},
-        {"summary", &summary},   {"categories", &categories},
-        {"csv", &save},          {"closing day", &closingDay},
-        {"print", &print},       {"find", &find},
+        {"calendar", &calendar},
+        {"month graph", &monthGraph},
+        {"summary", &summary},
+        {"categories", &categories},
+        {"csv", &save},
+        {"closing day", &closingDay},
+        {"print", &print},
+        {"find", &find},
         {"year", &year},
+        {"import columns", &columns},
+        {"import review", &review},
     };
     for (const auto& [name, w] : windows) {
         SCOPED_TRACE(name);
@@ -224,7 +235,8 @@ TEST_F(AccessibilityTest, EveryWindowHasATitleTheDesktopShows) {
     Tfixedcostform fixedCosts(form->ledger().categories(), form->ledger().folders().user, Clock::Today());
     const OneDue rent;
     Tfixedpostform post(rent.list, rent.due, Clock::Today());
-    Timportmapform mapping(StatementTable{}, ColumnMapping{});
+    const StatementTable statement;  // the window keeps a reference to it
+    Timportmapform mapping(statement, ColumnMapping{}, true);
     Timportform review({}, form->ledger().categories());
     Tyearform year;
     for (QWidget* w :

@@ -70,8 +70,6 @@ TEST(UserFolderLock, TheLockFileOfEarlierVersionsIsHonouredWhileHeldAndRemovedWh
 
 TEST(UserFolderLock, AFolderThatCannotBeLockedStopsTheStartNamingItAndWhy) {
     TempDir dir;
-    fs::create_directories(dir.path() / "real");
-    fs::create_directory_symlink(dir.path() / "real", dir.path() / "link");
     WriteFileBytes(dir.path() / "file", "a file where the folder should be");
     struct Case {
         const char* name;
@@ -79,7 +77,6 @@ TEST(UserFolderLock, AFolderThatCannotBeLockedStopsTheStartNamingItAndWhy) {
     };
     const Case cases[] = {
         {"missing", QStringLiteral("No such file or directory")},
-        {"link", QStringLiteral("シンボリックリンクです")},
         {"file", QStringLiteral("Not a directory")},
     };
     for (const Case& c : cases) {
@@ -94,6 +91,20 @@ TEST(UserFolderLock, AFolderThatCannotBeLockedStopsTheStartNamingItAndWhy) {
                       .arg(QString::fromStdString(user.string()), c.reason)
                       .toStdString());
     }
+}
+
+// A user folder kept elsewhere through a link is locked where it leads, so a copy that reaches it by the
+// link and one that reaches it by its own name are one ledger, and the second is refused.
+TEST(UserFolderLock, AFolderReachedThroughALinkIsLockedWhereItLeads) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "real");
+    fs::create_directory_symlink(dir.path() / "real", dir.path() / "link");
+    ScriptedDialogs dialogs;
+    const auto first = LockUserFolder(dir.path() / "link");
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(LockUserFolder(dir.path() / "real"), nullptr);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, kSecondCopy);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "core/IniFile.h"
 #include "core/Settings.h"
 #include "core/Totals.h"
+#include "planning/SpendingCache.h"
 #include "ui/main/History.h"
 
 class DayPageModel;
@@ -70,6 +71,8 @@ public:
     bool expenseOnly() const { return expenseOnly_; }
     void SetExpenseOnly(bool on);
     const History& history() const { return history_; }
+    // Each accounting month's spending as the budget window last summed it, for its next opening.
+    SpendingCache& spending() { return spending_; }
 
     // ---- the page and the files ----
     // Has the windows commit a cell edit in progress (editCommitNeeded), so what the page holds is whole.
@@ -145,4 +148,5 @@ private:
     bool expenseOnly_ = false;
     TotalResult monthTotal_;
     History history_;
+    SpendingCache spending_;
 };

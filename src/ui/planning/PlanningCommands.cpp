@@ -15,7 +15,7 @@
 
 void RunBudget(Ledger& ledger, QWidget* parent) {
     if (!TellPageResult(parent, ledger.SaveAndReloadPage())) return;
-    Tbudgetform form(ReportSourcesOf(ledger), ledger.folders().user, parent);
+    Tbudgetform form(ReportSourcesOf(ledger), ledger.folders().user, &ledger.spending(), parent);
     form.Execute(ledger.shownDate());
 }
 

@@ -27,6 +27,8 @@ QString MoneyText(std::optional<Money> value) {
 
 void StyleSkinTable(QTableWidget* t) {
     t->setHorizontalHeader(new SkinHeader(kRowHeight, t));
+    // The last column takes the width the scroll bar leaves unused, so the heading ends where the grid does.
+    t->horizontalHeader()->setStretchLastSection(true);
     t->verticalHeader()->hide();
     t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     t->verticalHeader()->setMinimumSectionSize(kRowHeight);

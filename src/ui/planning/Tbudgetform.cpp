@@ -42,9 +42,11 @@ QTableWidgetItem* BarCell(Money used, std::optional<Money> budget) {
 
 }  // namespace
 
-Tbudgetform::Tbudgetform(const ReportSources& sources, const std::filesystem::path& userDir, QWidget* parent)
+Tbudgetform::Tbudgetform(const ReportSources& sources, const std::filesystem::path& userDir,
+                         SpendingCache* kept, QWidget* parent)
     : SkinnedDialog(parent, kWidth, kHeight, QStringLiteral("予算")),
       sources_(sources),
+      kept_(kept),
       file_(BudgetFilePath(userDir)),
       today_(Clock::Today()) {
     setFont(PGothic(12));
@@ -139,7 +141,7 @@ bool Tbudgetform::Calculate(Date reference) {
     static const CategoryList kNoCategories;
     const CategoryList& categories = sources_.categories ? *sources_.categories : kNoCategories;
     BudgetTable t = MakeBudgetTable(sources_.dataDir, reference, sources_.closingDay, sources_.sime15before,
-                                    categories, book_, today_);
+                                    categories, book_, today_, kept_);
     if (t.error) {
         AppDialogs().FileFailure(this, *t.error);
         return false;

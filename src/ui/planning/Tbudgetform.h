@@ -25,8 +25,9 @@ public:
     static constexpr int kHeight = 400;
     enum Column { kName, kBudget, kCarry, kCarried, kUsed, kLeft, kBar, kColumns };
 
+    // kept (when given) holds each month's spending from one opening to the next.
     Tbudgetform(const ReportSources& sources, const std::filesystem::path& userDir,
-                QWidget* parent = nullptr);
+                SpendingCache* kept = nullptr, QWidget* parent = nullptr);
 
     // Reads the budgets and the month of reference and shows the window modally, the cursor in the first
     // budget cell. A month file that cannot be read is reported instead and the window stays closed.
@@ -65,6 +66,7 @@ private:
     void CarryChanged(QTableWidgetItem* item);
 
     ReportSources sources_;
+    SpendingCache* kept_ = nullptr;
     std::filesystem::path file_;
     Date reference_{};
     Date today_{};
