@@ -50,17 +50,18 @@ int main(int argc, char** argv) {
     if (locationError) AppDialogs().FileFailure(nullptr, *locationError);
     if (!form.FormCreate()) return 1;
     Mark("FormCreate");
-    form.show();
-    form.activateWindow();
-    Mark("show");
-    QTimer::singleShot(0, [] { Mark("first events handled"); });
     // Once the main window is on screen: the conflict copies a sync program left are merged, then the fixed
     // costs that came due are asked about (a posting the other computer made is found among the merged
     // lines), then changes made from outside are watched for.
-    QTimer::singleShot(0, &form, [&form] {
+    QObject::connect(&form, &Tmainform::firstPainted, &form, [&form] {
+        Mark("first paint");
         form.LookAtSharedFiles();
         form.FixedCostCheck();
         form.ledger().StartWatching();
     });
+    form.show();
+    form.activateWindow();
+    Mark("show");
+    QTimer::singleShot(0, [] { Mark("first events handled"); });
     return app.exec();
 }

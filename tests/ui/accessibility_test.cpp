@@ -37,7 +37,7 @@
 #include "ui/sync/Tlocationform.h"
 #include "ui/sync/Tmergeform.h"
 #include "ui/tools/Tfindform.h"
-#include "ui/tools/Tprintform.h"
+#include "ui/tools/printing/Tprintform.h"
 #include "ui/tools/Tsaveform.h"
 
 namespace {

@@ -74,7 +74,9 @@ Ledger::Opening Ledger::Open(const std::function<bool()>& finishRestore) {
     (void)EnsureFolder(folders_.scratch);
     pictures_.LoadSlots(settings_, folders_.pacs, folders_.scratch);
 
-    // A save cut short by a crash or a kill leaves its temporary file behind; we are the only writer.
+    // A save cut short by a crash or a kill leaves its temporary file behind; the single-instance lock makes
+    // us the only writer. Done here, not after the first paint: nothing of ours writes yet (a restore started
+    // from a nested event loop writes temporaries of its own on a worker).
     RemoveStaleTempFiles(folders_.data);
     RemoveStaleTempFiles(folders_.user);
     // Every write of a shared file, by any window or worker, is remembered as this computer's.

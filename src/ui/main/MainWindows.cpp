@@ -9,7 +9,7 @@
 #include "ui/sync/Tlocationform.h"
 #include "ui/sync/Tmergeform.h"
 #include "ui/tools/Tfindform.h"
-#include "ui/tools/Tprintform.h"
+#include "ui/tools/PrintModule.h"
 #include "ui/tools/Tsaveform.h"
 
 // ---- the windows the main window owns ----
@@ -61,8 +61,11 @@ Tsaveform* Tmainform::exportOptions() {
 }
 
 Tprintform* Tmainform::printWindow() {
-    // Each opening starts again at page 1.
-    if (!printWindow_) printWindow_ = new Tprintform(this);
+    // Each opening starts again at page 1. It comes with the printing module: null when that cannot be
+    // loaded.
+    if (!printWindow_)
+        if (const PrintModule* printing = LoadPrintModule())
+            printWindow_ = printing->newPrintWindow(this, QPageLayout::Portrait);
     return printWindow_;
 }
 

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -37,6 +38,7 @@
 #include "ui/reports/ReportCommands.h"
 #include "ui/sync/SyncCommands.h"
 #include "ui/sync/Tmergeform.h"
+#include "ui/tools/PrintModule.h"
 #include "ui/tools/ToolCommands.h"
 #include "ui/tools/Tfindform.h"
 
@@ -285,6 +287,10 @@ void Tmainform::paintEvent(QPaintEvent*) {
     // picture beside the window's own buffer.
     QPainter p(this);
     PaintMainSkin(p, size());
+    if (!painted_) {
+        painted_ = true;
+        QTimer::singleShot(0, this, &Tmainform::firstPainted);
+    }
 }
 
 // ---- undo and redo ----
@@ -492,6 +498,7 @@ void Tmainform::CsvExportClick() {
 }
 
 void Tmainform::PrintClick() {
+    if (!LoadPrintModuleOrTell(this)) return;
     RunPrintLedger(*ledger_, *printWindow(), this);
     Refocus();
 }

@@ -47,7 +47,7 @@ public:
     Tyearform* yearWindow();
     Tfindform* searchWindow();
     Tsaveform* exportOptions();
-    Tprintform* printWindow();
+    Tprintform* printWindow();  // null when the printing module cannot be loaded
     Tsimeform* closingDayDialog();
     Tlocationform* locationWindow();
     Tmergeform* mergeWindow();
@@ -93,6 +93,11 @@ public slots:
     // once the window shows, before the fixed costs are asked about).
     void LookAtSharedFiles();
 
+signals:
+    // The window is on screen (its first paint is done): the start-up steps the first picture does not need
+    // follow from here.
+    void firstPainted();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -121,6 +126,7 @@ private:
     Ledger* ledger_;
     bool closed_ = false;
     bool ending_ = false;
+    bool painted_ = false;
 
     DayPageView* maingrid_ = nullptr;
     QLabel* labeldate_ = nullptr;
