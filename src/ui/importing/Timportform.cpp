@@ -177,8 +177,9 @@ Timportform::Timportform(std::vector<ReviewRow> rows, const CategoryList& catego
             .arg(kHeaderBg.green())
             .arg(kHeaderBg.blue()));
     grid_->setModel(shown_);
-    // 状態 takes the rest; its words in full are below the grid and in the tooltip.
-    const int widths[] = {60, 84, 92, 180, 104, 100, 0};
+    // 状態 takes the rest; its words in full are below the grid and in the tooltip. 費目 holds its picture
+    // too.
+    const int widths[] = {60, 84, 110, 170, 104, 92, 0};
     for (int c = 0; c < ImportReviewModel::kColumns - 1; ++c) grid_->setColumnWidth(c, widths[c]);
     header->setMinimumSectionSize(24);
     header->setStretchLastSection(true);
