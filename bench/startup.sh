@@ -2,6 +2,7 @@
 # Start-up time and idle memory of mimosa-ledger beside the floor that Qt sets and beside HomeBank, under Xvfb.
 #
 #   bench/startup.sh [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace] [--count]
+#   bench/startup.sh --order
 #
 # Each run starts a program on a private Xvfb display and times process start to its first window mapped
 # (the X server's MapNotify, caught by startup_mapwait.c), then reads its resident memory after 2 s idle.
@@ -12,12 +13,29 @@
 #   ours, empty    mimosa-ledger on a user folder holding only the default setting.dat
 #   ours, 20 years mimosa-ledger on 20 years of generated data (bench/generate_ledger, the current month shown)
 #   homebank, ...  HomeBank empty, and opening the same 20 years written as a HomeBank file
-# Prints the medians and the targets: ours with 20 years mapped in <= 1.3 x the floor and <= 0.2 x HomeBank
-# opening the same data; idle resident memory <= 1.15 x the floor. --trace also prints where mimosa-ledger's
-# start-up spends its time. --count also counts the instructions each program runs until its window is
-# mapped (valgrind's callgrind): a figure that stays the same on a busy machine, where times do not. -b adds another build of the program (e.g. before a change) on the 20 years, in the
-# same rounds, for a before-and-after under the same load. PROGRAM defaults to an optimised build in ./build-bench. HomeBank is a different
-# program, a peer measured as a yardstick: installed with apt when missing, skipped when it cannot be.
+# Prints the medians and checks the budgets: ours with 20 years mapped in <= 1.2 x the floor and <= 0.2 x
+# HomeBank opening the same data; idle resident memory <= 1.1 x the floor.
+#
+# Nothing but the program's own start is inside the timed span: the clock starts once the helper is running
+# and connected, the window's owner is checked after the clock has stopped, and the helper sleeps in poll()
+# on the X connection. Two things of a bare Xvfb that fall on every start are taken away: the server is kept
+# from resetting when its last client leaves (a reset runs xkbcomp through a shell after every start, while
+# the next one begins), and the session bus address names a socket that does not exist (with none, libdbus
+# forks to look for dbus-launch at every start, and Qt waits for it). On a busy machine the programs also wait
+# for a processor: the helper reports that wait (schedstat) and the main thread's processor time; when the
+# floor's median wait is over a tenth of its time, the times say more about the machine than the programs and
+# the start-up budgets are checked on processor time instead (printed as such).
+#
+# --trace also prints where mimosa-ledger's start-up spends its time. --count also counts the instructions each
+# program runs until its window is mapped (valgrind's callgrind): a figure that stays the same on a busy
+# machine, where times do not. -b adds another build of the program (e.g. before a change) on the 20 years, in
+# the same rounds, for a before-and-after under the same load. PROGRAM defaults to an optimised build in
+# ./build-bench. HomeBank is a different program, a peer measured as a yardstick: installed with apt when
+# missing, skipped when it cannot be.
+#
+# --order measures nothing: it lists the program's own functions that run from its start until it is idle on
+# the 20 years (callgrind) into src/app/startup-functions.txt, which the build lays out together (see
+# CMakeLists.txt). Run it again when start-up changes much.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -28,6 +46,7 @@ baseline=""
 peer=1
 trace=0
 count=0
+order=0
 while [ $# -gt 0 ]; do
   case "$1" in
     -r) runs=$2; shift 2 ;;
@@ -36,7 +55,9 @@ while [ $# -gt 0 ]; do
     --no-peer) peer=0; shift ;;
     --trace) trace=1; shift ;;
     --count) count=1; shift ;;
-    *) echo "usage: $0 [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace] [--count]" >&2; exit 1 ;;
+    --order) order=1; peer=0; shift ;;
+    *) echo "usage: $0 [-r RUNS] [-p PROGRAM] [-b BASELINE] [--no-peer] [--trace] [--count] | --order" >&2
+       exit 1 ;;
   esac
 done
 
@@ -71,7 +92,7 @@ cc -O2 -o "$work/mapwait" bench/startup_mapwait.c -lxcb
 # A display number nobody uses.
 disp=87
 while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$((disp + 1)); done
-Xvfb ":$disp" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb ":$disp" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.05; done
 
@@ -85,8 +106,34 @@ echo "data: $("$root/build-bench/bench/generate_ledger" "$work/years/$user" 20 "
 runenv() {  # the environment of one start: a fresh HOME, and the user folder given
   echo env -i PATH="$PATH" HOME="$work/home" DISPLAY=":$disp" XDG_DATA_HOME="$1" \
     XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" \
-    LANG="${LANG:-C.UTF-8}"
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" LANG="${LANG:-C.UTF-8}"
 }
+
+if [ "$order" = 1 ]; then
+  # shellcheck disable=SC2046
+  $(runenv "$work/years") "$work/mapwait" -i 15000 -t 300000 -- valgrind --tool=callgrind --demangle=no \
+    --callgrind-out-file="$work/order.out" "$prog" >/dev/null 2>"$work/callgrind.log" || true
+  list=src/app/startup-functions.txt
+  {
+    echo "# The program's own functions that run from its start until it is idle with 20 years of data, as"
+    echo "# bench/startup.sh --order listed them; the build lays them out together (CMakeLists.txt)."
+    # Every function callgrind saw run (named the first time it appears, as "fn=(n) name" or "cfn=(n) name"),
+    # kept when it is one of the program's own by its symbol table: callgrind cannot name the object of code
+    # in a section the program adds. A constructor or destructor may be named after its complete-object
+    # symbol (C1, D1) while its code is in the section of the base-object one (C2, D2). Static constructors
+    # and main already sit together in .text.startup.
+    awk '/^c?fn=\([0-9]+\) / {
+           sub(/^c?fn=\([0-9]+\) /, ""); sub(/\047[0-9]+$/, ""); print
+           if (gsub(/C1E/, "C2E") + gsub(/C1I/, "C2I") + gsub(/D[01]E/, "D2E")) print
+         }' "$work/order.out" | LC_ALL=C sort -u >"$work/ran.txt"
+    nm --defined-only "$prog" | awk '$2 ~ /^[tTwW]$/ && $3 ~ /^_Z/ {print $3}' | LC_ALL=C sort -u >"$work/own.txt"
+    LC_ALL=C comm -12 "$work/ran.txt" "$work/own.txt"
+  } >"$list.new"
+  [ "$(grep -c '^_Z' "$list.new")" -gt 50 ] || { echo "no functions found (see $work/callgrind.log)" >&2; exit 1; }
+  mv "$list.new" "$list"
+  echo "$list: $(grep -c '^_Z' "$list") functions"
+  exit 0
+fi
 
 # What each start runs (user folder, then program and arguments; paths without blanks).
 names=("floor" "ours, empty" "ours, 20 years")
@@ -121,14 +168,16 @@ measure() {
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
 median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else printf "%.1f\n", (a[NR/2]+a[NR/2+1])/2}'; }
 
-declare -a ms rss
-for i in "${!progs[@]}"; do ms[$i]=""; rss[$i]=""; done
+declare -a ms waited cpu rss
+for i in "${!progs[@]}"; do ms[$i]=""; waited[$i]=""; cpu[$i]=""; rss[$i]=""; done
 for i in "${!progs[@]}"; do measure "$i" >/dev/null; done  # warm-up round
 for r in $(seq "$runs"); do
   line="run $r:"
   for i in "${!progs[@]}"; do
     out=$(measure "$i")
     ms[$i]+="$(field map_ms <<<"$out") "
+    waited[$i]+="$(field wait_ms <<<"$out") "
+    cpu[$i]+="$(field cpu_ms <<<"$out") "
     rss[$i]+="$(field rss_kib <<<"$out") "
     line+=" ${names[$i]} $(field map_ms <<<"$out") ms;"
   done
@@ -136,12 +185,17 @@ for r in $(seq "$runs"); do
 done
 
 echo
-printf '%-20s %10s %12s   (medians of %d)\n' "" "mapped ms" "resident MiB" "$runs"
-declare -a med_ms med_mib
+printf '%-20s %10s %14s %14s %12s   (medians of %d; load average %s)\n' "" "mapped ms" "waited for CPU" \
+  "processor ms" "resident MiB" "$runs" "$(cut -d' ' -f1-3 /proc/loadavg)"
+declare -a med_ms med_wait med_cpu med_mib
+med() { tr ' ' '\n' <<<"$1" | grep . | median; }
 for i in "${!progs[@]}"; do
-  med_ms[$i]=$(tr ' ' '\n' <<<"${ms[$i]}" | grep . | median)
-  med_mib[$i]=$(tr ' ' '\n' <<<"${rss[$i]}" | grep . | median | awk '{printf "%.1f", $1 / 1024}')
-  printf '%-20s %10s %12s\n' "${names[$i]}" "${med_ms[$i]}" "${med_mib[$i]}"
+  med_ms[$i]=$(med "${ms[$i]}")
+  med_wait[$i]=$(med "${waited[$i]}")
+  med_cpu[$i]=$(med "${cpu[$i]}")
+  med_mib[$i]=$(med "${rss[$i]}" | awk '{printf "%.1f", $1 / 1024}')
+  printf '%-20s %10s %14s %14s %12s\n' "${names[$i]}" "${med_ms[$i]}" "${med_wait[$i]}" "${med_cpu[$i]}" \
+    "${med_mib[$i]}"
 done
 
 status=0
@@ -149,21 +203,33 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 check() {  # label value budget
   local verdict=ok
   awk -v v="$2" -v b="$3" 'BEGIN {exit !(v <= b)}' || { verdict="MISSED"; status=1; }
-  printf '%-44s %6s  (budget <= %s)  %s\n' "$1" "$2" "$3" "$verdict"
+  printf '%-50s %6s  (budget <= %s)  %s\n' "$1" "$2" "$3" "$verdict"
 }
+# The start-up figure the budgets are checked on: time to the window mapped, or on a busy machine the main
+# thread's processor time until then.
+declare -a start
+by="time to the window mapped"
+if awk -v w="${med_wait[0]}" -v t="${med_ms[0]}" 'BEGIN {exit !(w > t / 10)}'; then
+  by="processor time (busy machine: the floor waited ${med_wait[0]} of ${med_ms[0]} ms for a CPU)"
+  for i in "${!progs[@]}"; do start[$i]=${med_cpu[$i]}; done
+else
+  for i in "${!progs[@]}"; do start[$i]=${med_ms[$i]}; done
+fi
 echo
-printf '%-44s %6s\n' "ours empty / floor, start-up:" "$(ratio "${med_ms[1]}" "${med_ms[0]}")"
-check "ours with 20 years / floor, start-up:" "$(ratio "${med_ms[2]}" "${med_ms[0]}")" 1.3
-check "ours empty / floor, idle memory:" "$(ratio "${med_mib[1]}" "${med_mib[0]}")" 1.15
-check "ours with 20 years / floor, idle memory:" "$(ratio "${med_mib[2]}" "${med_mib[0]}")" 1.15
+echo "start-up by $by:"
+printf '%-50s %6s\n' "ours empty / floor, start-up:" "$(ratio "${start[1]}" "${start[0]}")"
+check "ours with 20 years / floor, start-up:" "$(ratio "${start[2]}" "${start[0]}")" 1.2
+check "ours empty / floor, idle memory:" "$(ratio "${med_mib[1]}" "${med_mib[0]}")" 1.1
+check "ours with 20 years / floor, idle memory:" "$(ratio "${med_mib[2]}" "${med_mib[0]}")" 1.1
 if [ "$peer" = 1 ]; then
-  printf '%-44s %6s\n' "ours empty / homebank empty, start-up:" "$(ratio "${med_ms[1]}" "${med_ms[3]}")"
-  check "ours / homebank, both on 20 years, start-up:" "$(ratio "${med_ms[2]}" "${med_ms[4]}")" 0.2
+  printf '%-50s %6s\n' "ours empty / homebank empty, start-up:" "$(ratio "${start[1]}" "${start[3]}")"
+  check "ours / homebank, both on 20 years, start-up:" "$(ratio "${start[2]}" "${start[4]}")" 0.2
 fi
 if [ -n "$baseline" ]; then
   b=$((${#progs[@]} - 1))
-  printf '%-44s %6s\n' "baseline with 20 years / floor, start-up:" "$(ratio "${med_ms[$b]}" "${med_ms[0]}")"
-  printf '%-44s %6s\n' "baseline with 20 years / floor, idle memory:" "$(ratio "${med_mib[$b]}" "${med_mib[0]}")"
+  printf '%-50s %6s\n' "baseline with 20 years / floor, start-up:" "$(ratio "${start[$b]}" "${start[0]}")"
+  printf '%-50s %6s\n' "baseline with 20 years / floor, idle memory:" \
+    "$(ratio "${med_mib[$b]}" "${med_mib[0]}")"
 fi
 
 if [ "$count" = 1 ]; then
@@ -181,7 +247,7 @@ if [ "$count" = 1 ]; then
     printf '  %-20s %12s\n' "${names[$i]}" "${refs[$i]}"
   done
   [ -n "${refs[0]}" ] && [ -n "${refs[2]}" ] &&
-    printf '  %-44s %6s\n' "ours with 20 years / floor, instructions:" "$(ratio "${refs[2]}" "${refs[0]}")"
+    printf '  %-50s %6s\n' "ours with 20 years / floor, instructions:" "$(ratio "${refs[2]}" "${refs[0]}")"
 fi
 
 if [ "$trace" = 1 ]; then

@@ -3,9 +3,12 @@
  *
  *   startup_mapwait [-n NAME] [-i IDLE_MS] [-t TIMEOUT_MS] -- PROGRAM [ARGS...]
  *
- * Prints one line "map_ms=<ms> rss_kib=<KiB> start_ms=<ms> window=<title>" (start_ms: the start on the
- * monotonic clock) and ends the program. The program's standard output goes to standard error. Only a window whose
- * _NET_WM_PID is the started process counts; with -n its title must also contain NAME.
+ * Prints one line "map_ms=<ms> wait_ms=<ms> cpu_ms=<ms> rss_kib=<KiB> start_ms=<ms> window=<title>" and ends the
+ * program. wait_ms is how long, of map_ms, the program's main thread was ready to run but waited for a
+ * processor (the kernel's schedstat): on a machine others are using that is what lengthens a start, and
+ * map_ms - wait_ms is close to what the start takes on a quiet one. cpu_ms is the main thread's processor time;
+ * start_ms the start on the monotonic clock. The program's standard output goes to standard error. Only a
+ * window whose _NET_WM_PID is the started process counts; with -n its title must also contain NAME.
  * Exit codes: 0 measured, 2 no display, 3 the program ended before mapping a window, 4 timed out.
  * Build: cc -O2 -o startup_mapwait startup_mapwait.c -lxcb
  */
@@ -64,6 +67,20 @@ static long RssKib(pid_t pid) {
     return kib;
 }
 
+/* The main thread's time on a processor and waiting for one, in ms (both 0 without schedstat). */
+static void SchedMs(pid_t pid, double* cpuMs, double* waitMs) {
+    char path[64];
+    unsigned long long run = 0, wait = 0;
+    snprintf(path, sizeof path, "/proc/%d/task/%d/schedstat", (int)pid, (int)pid);
+    FILE* f = fopen(path, "r");
+    if (f) {
+        if (fscanf(f, "%llu %llu", &run, &wait) != 2) run = wait = 0;
+        fclose(f);
+    }
+    *cpuMs = run / 1e6;
+    *waitMs = wait / 1e6;
+}
+
 static void EndChild(pid_t pid) {
     kill(pid, SIGTERM);
     for (int i = 0; i < 200; ++i) {
@@ -115,19 +132,24 @@ int main(int argc, char** argv) {
 
     struct pollfd pfd = {xcb_get_file_descriptor(c), POLLIN, 0};
     char title[512] = "";
-    double mapped = -1;
+    double mapped = -1, cpuMs = 0, waitMs = 0;
     while (mapped < 0) {
         xcb_generic_event_t* ev;
         while (mapped < 0 && (ev = xcb_poll_for_event(c))) {
             if ((ev->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-                double t = NowMs();
+                double t = NowMs(), cpu, wait;
+                SchedMs(pid, &cpu, &wait); /* before the round trips below */
                 xcb_window_t w = ((xcb_map_notify_event_t*)ev)->window;
                 char buf[16];
                 uint32_t owner = 0;
                 if (Property(c, w, pidAtom, buf, sizeof buf) >= 4) memcpy(&owner, buf, 4);
                 if (Property(c, w, nameAtom, title, sizeof title) < 0)
                     Property(c, w, XCB_ATOM_WM_NAME, title, sizeof title);
-                if (owner == (uint32_t)pid && (!name || strstr(title, name))) mapped = t - t0;
+                if (owner == (uint32_t)pid && (!name || strstr(title, name))) {
+                    mapped = t - t0;
+                    cpuMs = cpu;
+                    waitMs = wait;
+                }
             }
             free(ev);
         }
@@ -154,6 +176,7 @@ int main(int argc, char** argv) {
     long rss = RssKib(pid);
     EndChild(pid);
     xcb_disconnect(c);
-    printf("map_ms=%.1f rss_kib=%ld start_ms=%.3f window=%s\n", mapped, rss, t0, title);
+    printf("map_ms=%.1f wait_ms=%.1f cpu_ms=%.1f rss_kib=%ld start_ms=%.3f window=%s\n", mapped, waitMs, cpuMs, rss,
+           t0, title);
     return 0;
 }

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -193,17 +192,6 @@ QSize Expected(const QString& file) {
     for (const auto& [stem, size] : sizes)
         if (file == QString(stem) + ".png" || file == QString(stem) + "_down.png") return size;
     return {};
-}
-
-bool WriteQrc(const QString& dir, const std::vector<Output>& outputs) {
-    QFile file(dir + "/assets.qrc");
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    QByteArray text = "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
-    for (const Output& o : outputs)
-        text +=
-            QString("    <file alias=\"%1\">%2</file>\n").arg(QFileInfo(o.path).fileName(), o.path).toUtf8();
-    text += "</qresource>\n</RCC>\n";
-    return file.write(text) == text.size();
 }
 
 // --- previews -------------------------------------------------------------------------------------
@@ -405,7 +393,6 @@ int main(int argc, char** argv) {
                                       : o.image.convertToFormat(QImage::Format_ARGB32);
         if (!image.save(dir + "/" + o.path, "PNG")) Fail("cannot write " + o.path);
     }
-    if (!WriteQrc(dir, outputs)) Fail("cannot write assets.qrc");
 
     // Every rule is checked on the files as written, since those are what the program builds in.
     for (const Output& o : outputs) {

@@ -46,11 +46,14 @@ int main(int argc, char** argv) {
     Tmainform form(std::move(folders));
     if (!form.FormCreate()) return 1;
     Mark("FormCreate");
+    // Fixed costs that came due are asked about once the main window is on screen.
+    QObject::connect(&form, &Tmainform::firstPainted, &form, [&form] {
+        Mark("first paint");
+        form.FixedCostCheck();
+    });
     form.show();
     form.activateWindow();
     Mark("show");
     QTimer::singleShot(0, [] { Mark("first events handled"); });
-    // Fixed costs that came due are asked about once the main window is on screen.
-    QTimer::singleShot(0, &form, &Tmainform::FixedCostCheck);
     return app.exec();
 }

@@ -35,7 +35,7 @@
 #include "ui/reports/Tmonthgraph.h"
 #include "ui/reports/Tyearform.h"
 #include "ui/tools/Tfindform.h"
-#include "ui/tools/Tprintform.h"
+#include "ui/tools/printing/Tprintform.h"
 #include "ui/tools/Tsaveform.h"
 
 namespace {

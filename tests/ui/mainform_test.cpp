@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -74,6 +75,28 @@ TEST_F(MainformTest, StartsOnTodayWithHeadingsAndStoredEntries) {
     EXPECT_EQ(f.labelSub()->text(), QStringLiteral("今月の収支 ¥100"));
     EXPECT_EQ(f.grid()->geometry(), QRect(31, 166, 731, 401));
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// What saves cut short by a crash left behind goes before the window is built, from both folders, so no
+// later writer of ours can lose a temporary to it; a file whose name only looks like one stays. The first
+// paint is told once, not at every paint.
+TEST_F(MainformTest, LeftoverTemporariesGoAtOpeningAndTheFirstPaintIsToldOnce) {
+    const fs::path leftovers[] = {env.dataDir() / ".202405.csv.tmp-a1B2c3",
+                                  env.userDir() / ".ini.ini.tmp-x9Y"};
+    const fs::path others[] = {env.dataDir() / "202405.csv.tmp-a1B2c3", env.userDir() / "~searchindex.tmp"};
+    for (const fs::path& p : leftovers) WriteFileBytes(p, "cut short");
+    for (const fs::path& p : others) WriteFileBytes(p, "kept");
+    form = std::make_unique<Tmainform>(ResolveFolders("/nonexistent"));
+    ASSERT_TRUE(form->FormCreate());
+    for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const fs::path& p : others) EXPECT_TRUE(fs::exists(p)) << p;
+    QSignalSpy painted(form.get(), &Tmainform::firstPainted);
+    form->show();
+    for (int i = 0; i < 50 && painted.isEmpty(); ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(painted.size(), 1);
+    form->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted.size(), 1);
 }
 
 TEST_F(MainformTest, MissingSettingDatStopsWithNoticeAfterMakingTheFolders) {

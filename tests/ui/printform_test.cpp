@@ -30,7 +30,7 @@
 #include "ui/common/TextCodec.h"
 #include "ui/main/Tmainform.h"
 #include "ui/tools/ToolCommands.h"
-#include "ui/tools/Tprintform.h"
+#include "ui/tools/printing/Tprintform.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "core/Folders.h"
 #include "ui/categories/THIMOKUForm.h"
 #include "ui/common/FolderChooser.h"
-#include "ui/common/PrinterSetupDialog.h"
+#include "ui/tools/printing/PrinterSetupDialog.h"
 #include "ui/main/DayPageModel.h"
 #include "ui/main/DayPageView.h"
 #include "ui/main/Tmainform.h"

@@ -18,7 +18,7 @@
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tyearform.h"
 #include "ui/reports/YearSheetModel.h"
-#include "ui/tools/Tprintform.h"
+#include "ui/tools/printing/Tprintform.h"
 
 namespace fs = std::filesystem;
 

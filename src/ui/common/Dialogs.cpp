@@ -1,13 +1,10 @@
 #include "ui/common/Dialogs.h"
 
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include "ui/common/FolderChooser.h"
-#include "ui/common/PrinterSetupDialog.h"
 #include "ui/common/UiText.h"
+#include "ui/tools/PrintModule.h"
 
 namespace {
 
@@ -47,13 +44,14 @@ public:
         FolderChooser chooser(parent, caption, startDir);
         return chooser.exec() == QDialog::Accepted ? chooser.ChosenFolder() : QString();
     }
+    // Only the print preview asks for these, and it comes with the printing module.
     bool PrintDialog(QWidget* parent, QPrinter* printer) override {
-        QPrintDialog d(printer, parent);
-        return d.exec() == QDialog::Accepted;
+        const PrintModule* printing = LoadPrintModule();
+        return printing && printing->printDialog(parent, printer);
     }
     bool PageSetupDialog(QWidget* parent, QPrinter* printer) override {
-        PrinterSetupDialog d(printer, QPrinterInfo::availablePrinterNames(), parent);
-        return d.exec() == QDialog::Accepted;
+        const PrintModule* printing = LoadPrintModule();
+        return printing && printing->pageSetupDialog(parent, printer);
     }
 };
 

@@ -1,9 +1,11 @@
 #include "ui/common/Skin.h"
 
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
+
+#include "ui/common/ArtworkPixels.h"
 
 namespace {
 
@@ -14,23 +16,37 @@ QImage LoadOr(const char* name, int w, int h, QColor fill) {
         img = QImage(w, h, QImage::Format_RGB32);
         img.fill(fill);
     }
-    return img.convertToFormat(QImage::Format_RGB32);
+    return img;
 }
 
 // Stretches a piece of the artwork by repeating its pixels: each source pixel fills the block of the target
-// it covers. Qt's own scaled drawing hands a large target to a pool of threads, which then stay for the whole
-// run and hold about 1 MiB; the pieces stretched here are a few hundred pixels, so a fill each is cheap.
+// it covers. Rows of the piece that are alike, and pixels alike side by side, are filled as one block: an
+// edge is a few colours repeated, and every fill costs a call through the paint engine (87 fills instead of
+// 563 for a window's edges). Qt's own scaled drawing hands a large target to a pool of threads, which then
+// stay for the whole run and hold about 1 MiB; the pieces stretched here are a few hundred pixels, so a fill
+// each is cheap.
 void Stretch(QPainter& p, const QImage& src, QRect from, QRect to) {
     auto edge = [](int i, int fromLength, int toLength) { return i * toLength / fromLength; };
-    for (int sy = 0; sy < from.height(); ++sy) {
-        const int y0 = edge(sy, from.height(), to.height()), y1 = edge(sy + 1, from.height(), to.height());
-        if (y1 == y0) continue;
-        for (int sx = 0; sx < from.width(); ++sx) {
-            const int x0 = edge(sx, from.width(), to.width()), x1 = edge(sx + 1, from.width(), to.width());
-            if (x1 == x0) continue;
-            p.fillRect(to.x() + x0, to.y() + y0, x1 - x0, y1 - y0,
-                       QColor::fromRgb(src.pixel(from.x() + sx, from.y() + sy)));
+    auto at = [&](int sx, int sy) { return src.pixel(from.x() + sx, from.y() + sy); };
+    auto sameRow = [&](int a, int b) {
+        for (int sx = 0; sx < from.width(); ++sx)
+            if (at(sx, a) != at(sx, b)) return false;
+        return true;
+    };
+    for (int sy = 0; sy < from.height();) {
+        int endY = sy + 1;
+        while (endY < from.height() && sameRow(sy, endY)) ++endY;
+        const int y0 = edge(sy, from.height(), to.height()), y1 = edge(endY, from.height(), to.height());
+        for (int sx = 0; sx < from.width();) {
+            const QRgb colour = at(sx, sy);
+            int endX = sx + 1;
+            while (endX < from.width() && at(endX, sy) == colour) ++endX;
+            const int x0 = edge(sx, from.width(), to.width()), x1 = edge(endX, from.width(), to.width());
+            if (y1 > y0 && x1 > x0)
+                p.fillRect(to.x() + x0, to.y() + y0, x1 - x0, y1 - y0, QColor::fromRgb(colour));
+            sx = endX;
         }
+        sy = endY;
     }
 }
 // Draws a piece of the artwork unscaled, in strips of 64 rows: Qt hands a drawing of more rows than that to
@@ -66,25 +82,24 @@ void PaintSkin(QImage& pic, const QImage& edges, const QImage& band, int bandX, 
 
 }  // namespace
 
-// The artwork lives in a static library; its resources must be registered by name or the linker drops them.
-static void EnsureArtworkResources() {
-    static const bool once = [] {
-        Q_INIT_RESOURCE(assets);
-        return true;
-    }();
-    (void)once;
-}
-
 QImage Artwork::Load(const char* name) {
-    EnsureArtworkResources();
-    // All the artwork is PNG: read as such, without loading every image format plugin to ask it first.
-    QImageReader reader(QStringLiteral(":/") + QLatin1String(name), "PNG");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    for (int i = 0; i < kArtworkPixelsCount; ++i) {
+        const ArtworkPixels& a = kArtworkPixels[i];
+        // Shares the program's pixels: an image that is changed copies them first.
+        if (std::strcmp(a.name, name) != 0) continue;
+        QImage img(a.pixels, a.width, a.height, a.bytesPerLine, QImage::Format(a.format));
+        if (a.colours) img.setColorTable(QList<QRgb>(a.colours, a.colours + a.colourCount));
+        return img;
+    }
+    return {};
 }
 
 namespace {
-QImage LoadWindow2() { return LoadOr("img_window2.png", 370, 230, QColor(230, 234, 240)); }
+// The other windows' skin is drawn from true colours, about twenty times quicker than from indexed ones; it
+// is only kept once one of them has opened.
+QImage LoadWindow2() {
+    return LoadOr("img_window2.png", 370, 230, QColor(230, 234, 240)).convertToFormat(QImage::Format_RGB32);
+}
 }  // namespace
 
 const Artwork& Artwork::Get() {

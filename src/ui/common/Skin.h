@@ -4,19 +4,20 @@
 
 class QPainter;
 
-// The artwork built into the program (loaded once from resources).
+// The artwork built into the program (ui/common/ArtworkPixels.h).
 struct Artwork {
-    QImage window;    // img_window 370 × 230
+    QImage window;    // img_window 370 × 230, indexed colours
     QImage band;      // img_band 1 × 143, column 222 of img_window2: the main window's top band
-    QImage date;      // img_date 760 × 48
+    QImage date;      // img_date 760 × 48, indexed colours
     QImage toprowbg;  // img_toprowbg 52 × 30
     QImage icons;     // icons 198 × 16
-    // What the main window paints, read at start-up.
+    // What the main window paints, as stored: the skin and the date bar in indexed colours, a quarter of the
+    // memory of true colours for about half a millisecond more per whole repaint of the window.
     static const Artwork& Get();
     // img_window2 370 × 230, the background of the other skinned windows: read when the first of them opens,
     // so that the main window alone does not keep it.
     static const QImage& Window2();
-    // A named picture from the resources (button glyphs etc.); a null image when absent.
+    // A named picture of the artwork (button glyphs etc.), sharing the program's pixels; null when absent.
     static QImage Load(const char* name);
 };
 

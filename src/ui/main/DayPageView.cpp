@@ -25,6 +25,8 @@ DayPageHeader::DayPageHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, pare
     setSectionResizeMode(QHeaderView::Fixed);
 }
 
+QSize DayPageHeader::sizeHint() const { return {length(), kRowHeight}; }
+
 void DayPageHeader::paintEvent(QPaintEvent* e) {
     QHeaderView::paintEvent(e);
     // Beyond the last column the heading row is plain page, as below it.
@@ -173,9 +175,10 @@ DayPageView::DayPageView(DayPageModel* model, const QFont& cellFont, QWidget* pa
     setFont(cellFont);
     setHorizontalHeader(new DayPageHeader(this));
     horizontalHeader()->setFont(cellFont);
+    // Hidden before the model comes, so that no row number is measured for a column never shown.
+    verticalHeader()->hide();
     setModel(model);
     setItemDelegate(delegate_);
-    verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setMinimumSectionSize(kRowHeight);

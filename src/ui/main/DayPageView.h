@@ -14,6 +14,8 @@ class DayPageHeader : public QHeaderView {
     Q_OBJECT
 public:
     explicit DayPageHeader(QWidget* parent);
+    // The row's height is fixed, so the view needs no measuring of the heading texts for it.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -70,7 +70,9 @@ Ledger::Opening Ledger::Open(const std::function<bool()>& finishRestore) {
     settings_ = ReadSettings(ini_);
     pictures_.LoadSlots(settings_, folders_.pacs, folders_.user);
 
-    // A save cut short by a crash or a kill leaves its temporary file behind; we are the only writer.
+    // A save cut short by a crash or a kill leaves its temporary file behind; the single-instance lock makes
+    // us the only writer. Done here, not after the first paint: nothing of ours writes yet (a restore started
+    // from a nested event loop writes temporaries of its own on a worker).
     RemoveStaleTempFiles(folders_.data);
     RemoveStaleTempFiles(folders_.user);
     shownDate_ = Clock::Today();

@@ -7,7 +7,7 @@
 #include "ui/reports/Tmonthgraph.h"
 #include "ui/reports/Tyearform.h"
 #include "ui/tools/Tfindform.h"
-#include "ui/tools/Tprintform.h"
+#include "ui/tools/PrintModule.h"
 #include "ui/tools/Tsaveform.h"
 
 // ---- the windows the main window owns ----
@@ -59,8 +59,11 @@ Tsaveform* Tmainform::exportOptions() {
 }
 
 Tprintform* Tmainform::printWindow() {
-    // Each opening starts again at page 1.
-    if (!printWindow_) printWindow_ = new Tprintform(this);
+    // Each opening starts again at page 1. It comes with the printing module: null when that cannot be
+    // loaded.
+    if (!printWindow_)
+        if (const PrintModule* printing = LoadPrintModule())
+            printWindow_ = printing->newPrintWindow(this, QPageLayout::Portrait);
     return printWindow_;
 }
 

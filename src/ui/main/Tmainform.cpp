@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -35,6 +36,7 @@
 #include "ui/main/MainCommands.h"
 #include "ui/planning/PlanningCommands.h"
 #include "ui/reports/ReportCommands.h"
+#include "ui/tools/PrintModule.h"
 #include "ui/tools/ToolCommands.h"
 
 namespace {
@@ -272,6 +274,10 @@ void Tmainform::paintEvent(QPaintEvent*) {
     // picture beside the window's own buffer.
     QPainter p(this);
     PaintMainSkin(p, size());
+    if (!painted_) {
+        painted_ = true;
+        QTimer::singleShot(0, this, &Tmainform::firstPainted);
+    }
 }
 
 // ---- undo and redo ----
@@ -479,6 +485,7 @@ void Tmainform::CsvExportClick() {
 }
 
 void Tmainform::PrintClick() {
+    if (!LoadPrintModuleOrTell(this)) return;
     RunPrintLedger(*ledger_, *printWindow(), this);
     Refocus();
 }

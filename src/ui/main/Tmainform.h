@@ -45,7 +45,7 @@ public:
     Tyearform* yearWindow();
     Tfindform* searchWindow();
     Tsaveform* exportOptions();
-    Tprintform* printWindow();
+    Tprintform* printWindow();  // null when the printing module cannot be loaded
     Tsimeform* closingDayDialog();
 
     QLabel* labelDate() const { return labeldate_; }
@@ -85,6 +85,11 @@ public slots:
     void ImportClick();  // statement import
     void YearClick();    // the year at a glance
 
+signals:
+    // The window is on screen (its first paint is done): the start-up steps the first picture does not need
+    // follow from here.
+    void firstPainted();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -112,6 +117,7 @@ private:
     Ledger* ledger_;
     bool closed_ = false;
     bool ending_ = false;
+    bool painted_ = false;
 
     DayPageView* maingrid_ = nullptr;
     QLabel* labeldate_ = nullptr;

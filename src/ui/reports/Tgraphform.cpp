@@ -51,17 +51,42 @@ public:
     }
 };
 
+// Labels paint no background of their own, so the skin shows through.
 QLabel* MakeLabel(QWidget* parent, const QRect& geometry, Qt::Alignment align) {
     auto* l = new QLabel(parent);
     l->setGeometry(geometry);
     l->setAlignment(align | Qt::AlignVCenter);
-    l->setStyleSheet(QStringLiteral("background: transparent;"));
     return l;
 }
 
+// A text colour through the palette, and the card and rule below as painted boxes: style sheets would bring
+// their machinery into the window's first opening for a few colours.
 void SetTextColor(QLabel* l, const QColor& c) {
-    l->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(c.name()));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, c);
+    l->setPalette(pal);
 }
+
+// A filled box with, when given, a one-pixel border inside its edge.
+class Box : public QWidget {
+public:
+    Box(QWidget* parent, const QRect& geometry, QColor fill, QColor border = QColor())
+        : QWidget(parent), fill_(fill), border_(border) {
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), fill_);
+        if (!border_.isValid()) return;
+        p.setPen(border_);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QColor fill_, border_;
+};
 
 }  // namespace
 
@@ -93,10 +118,7 @@ Tgraphform::Tgraphform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight,
     StringGrid1_->setGeometry(24, 44, 84 + 60 + 80 + 2 + 17, kTableHeight);
 
     // The pie sits on a white card on the right.
-    auto* card = new QFrame(this);
-    card->setGeometry(290, 44, 236, kTableHeight);
-    card->setStyleSheet(
-        QStringLiteral("QFrame { background: white; border: 1px solid rgb(200, 209, 224); }"));
+    new Box(this, QRect(290, 44, 236, kTableHeight), Qt::white, QColor(200, 209, 224));
     Image1_ = new QLabel(this);
     Image1_->setObjectName(QStringLiteral("Image1"));
     Image1_->setAccessibleName(QStringLiteral("円グラフ"));
@@ -112,9 +134,7 @@ Tgraphform::Tgraphform(QWidget* parent) : SkinnedDialog(parent, kWidth, kHeight,
     }
     SetTextColor(captions_[0], AppChartPalette().Color(3));
     SetTextColor(captions_[1], AppChartPalette().Color(0));
-    auto* rule = new QFrame(this);
-    rule->setGeometry(captionX, rowY + 2 * rowH + 2, valueRight - captionX, 1);
-    rule->setStyleSheet(QStringLiteral("background: rgb(120, 120, 120); border: none;"));
+    new Box(this, QRect(captionX, rowY + 2 * rowH + 2, valueRight - captionX, 1), QColor(120, 120, 120));
 
     SpeedButton1_ = new QPushButton(QStringLiteral("前月"), this);
     SpeedButton2_ = new QPushButton(QStringLiteral("翌月"), this);

@@ -18,8 +18,9 @@
 #include "ui/reports/YearSheetDelegate.h"
 #include "ui/reports/YearSheetHeader.h"
 #include "ui/reports/YearSheetModel.h"
+#include "ui/tools/PrintModule.h"
+#include "ui/tools/PrintSheet.h"
 #include "ui/tools/ToolCommands.h"
-#include "ui/tools/Tprintform.h"
 
 namespace {
 
@@ -233,12 +234,16 @@ void Tyearform::NextClick() {
 }
 
 Tprintform* Tyearform::printWindow() {
-    // Thirteen columns of figures fit across a page laid on its side.
-    if (!printWindow_) printWindow_ = new Tprintform(this, QPageLayout::Landscape);
+    // Thirteen columns of figures fit across a page laid on its side. It comes with the printing module.
+    if (!printWindow_)
+        if (const PrintModule* printing = LoadPrintModule())
+            printWindow_ = printing->newPrintWindow(this, QPageLayout::Landscape);
     return printWindow_;
 }
 
 void Tyearform::PrintClick() {
+    const PrintModule* printing = LoadPrintModuleOrTell(this);
+    if (!printing) return;
     PrintSheet print;
     print.title = FromCp932(YearSheetTitle(sheet_));
     for (const auto& row : YearSheetRows(sheet_, YearFigureStyle::Shown)) {
@@ -261,9 +266,7 @@ void Tyearform::PrintClick() {
     print.figureColumns[0] = false;
     print.fixedCols = 1;
     print.lineHeight = 20;
-    Tprintform* preview = printWindow();
-    preview->SetSheet(print);
-    preview->exec();
+    printing->showSheet(*printWindow(), print);
     Refocus();
 }
 

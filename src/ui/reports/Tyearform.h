@@ -50,7 +50,8 @@ public:
     QPushButton* printButton() const { return print_; }
     QPushButton* csvButton() const { return csv_; }
     QPushButton* closeButton() const { return close_; }
-    // The preview the sheet prints through, made on first use.
+    // The preview the sheet prints through, made on first use; null when the printing module cannot be
+    // loaded.
     Tprintform* printWindow();
 
 public slots:

@@ -17,8 +17,8 @@
 #include "ui/common/UiText.h"
 #include "ui/main/Ledger.h"
 #include "ui/main/LedgerErrors.h"
+#include "ui/tools/PrintModule.h"
 #include "ui/tools/Tfindform.h"
-#include "ui/tools/Tprintform.h"
 #include "ui/tools/Tsaveform.h"
 
 namespace {
@@ -219,9 +219,8 @@ void RunPrintLedger(Ledger& ledger, Tprintform& window, QWidget* parent) {
         return;
     }
     const LedgerSheet sheet = BuildLedgerSheet(lines, ledger.categories(), period.namingDate);
-
-    window.SetLedger(sheet);
-    window.exec();
+    // The window came from the printing module, so it is loaded.
+    LoadPrintModule()->showLedger(window, sheet);
 }
 
 void RunSearch(Tfindform& search) { search.Find1Click(); }

@@ -1,4 +1,4 @@
-#include "ui/common/PrinterSetupDialog.h"
+#include "ui/tools/printing/PrinterSetupDialog.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/tools/Tprintform.h"
+#include "ui/tools/printing/Tprintform.h"
 
 #include <algorithm>
 #include <cmath>
