@@ -149,7 +149,7 @@ Timportform::Timportform(std::vector<ReviewRow> rows, const CategoryList& catego
     // measures hundreds of them.
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(22);
-    grid_->setGeometry(16, 72, kWidth - 32, kHeight - 72 - 100);
+    grid_->setGeometry(16, 72, kWidth - 32, kHeight - 72 - 116);
     grid_->setItemDelegate(new CategoryDelegate(categories, this, grid_));
     grid_->setFont(PGothic(12));
     grid_->setWordWrap(false);
@@ -186,8 +186,9 @@ Timportform::Timportform(std::vector<ReviewRow> rows, const CategoryList& catego
     header->setSectionsClickable(true);
     grid_->installEventFilter(this);
 
+    // Three lines: a duplicate, a missing category and characters Shift-JIS cannot store can come together.
     reason_ = Label(QString(), this);
-    reason_->setGeometry(16, kHeight - 96, kWidth - 32, 36);
+    reason_->setGeometry(16, kHeight - 112, kWidth - 32, 56);
     reason_->setWordWrap(true);
     reason_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette reasonPalette = reason_->palette();
