@@ -481,7 +481,10 @@ int RunDataSet(const std::string& which, int runs, bool memory, const std::strin
     int status = 0;
     {
         ScriptedDialogs dialogs;
-        auto main = std::make_unique<Tmainform>(Folders{user, user / "data", user / "pacs"});
+        // This computer's own folders beside the ledger, as a real start has them: without a scratch folder
+        // the search has nowhere to keep its index and finds nothing.
+        auto main = std::make_unique<Tmainform>(
+            Folders{user, user / "data", user / "pacs", root / "local", root / "scratch"});
         if (!main->FormCreate()) return 1;
         main->show();
         QApplication::setActiveWindow(main.get());

@@ -140,7 +140,9 @@ std::unique_ptr<Tmainform> FreshCopy(const Fixture& f, const fs::path& user) {
     fs::create_directories(user);
     fs::copy(f.data.ledger().dataDir, user / "data");
     SaveSettingDat(user / "setting.dat", BenchCategoryTable());
-    auto main = std::make_unique<Tmainform>(Folders{user, user / "data", user / "pacs"});
+    // This computer's own folders beside the ledger, as a real start has them (the search index needs one).
+    auto main = std::make_unique<Tmainform>(Folders{
+        user, user / "data", user / "pacs", user.parent_path() / "local", user.parent_path() / "scratch"});
     if (!main->FormCreate()) std::abort();
     return main;
 }

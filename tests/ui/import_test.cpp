@@ -164,6 +164,17 @@ TEST_F(ImportTest, KeyboardAloneMapsReviewsStoresAndShowsTheFirstDay) {
         EXPECT_EQ(CurrentRow(w), 0);
         EXPECT_EQ(Cell(m, 0, ImportReviewModel::kCategory), QStringLiteral("水道光熱費"));
         EXPECT_EQ(Cell(m, 0, ImportReviewModel::kAmount), QStringLiteral("¥3,240"));
+        // The category's picture beside its name, as on the day page; none where there is no category yet.
+        const auto picture = [&](int row) {
+            return m.data(m.index(row, ImportReviewModel::kCategory), Qt::DecorationRole).value<QPixmap>();
+        };
+        ASSERT_FALSE(picture(0).isNull());
+        EXPECT_EQ(picture(0).toImage(),
+                  form->ledger()
+                      .pictures()
+                      .DrawnPixmap(form->ledger().categories().IndexOf(Sj("水道光熱費")))
+                      .toImage());
+        EXPECT_TRUE(picture(2).isNull());
         EXPECT_EQ(Cell(m, 2, ImportReviewModel::kAmount), QStringLiteral("入金 ¥285,000"));
 
         // The ATM withdrawal the ledger holds: unchecked, and the line below the grid says against what.

@@ -14,6 +14,7 @@
 #include "importing/StatementTable.h"
 #include "ui/common/Dialogs.h"
 #include "ui/common/UiText.h"
+#include "ui/importing/ImportReviewModel.h"
 #include "ui/importing/ImportTexts.h"
 #include "ui/importing/Timportform.h"
 #include "ui/importing/Timportmapform.h"
@@ -223,6 +224,7 @@ void RunStatementImport(Ledger& ledger, QWidget* parent) {
     if (!rows) return;
     Timportform form(std::move(*rows), ledger.categories(), parent);
     form.SetFileName(QFileInfo(s.path).fileName());
+    form.Model()->ShowPictures(&ledger.pictures());
     if (!s.ofx) {
         form.SetRemap([&]() -> std::optional<std::vector<ReviewRow>> {
             const ColumnMapping before = s.mapping;

@@ -27,6 +27,11 @@ CategoryKind KindOf(const ReviewRow& r, const CategoryList& categories) {
     return name ? categories.KindOf(*name) : CategoryKind::None;
 }
 
+int PositionOf(const ReviewRow& r, const CategoryList& categories) {
+    const std::optional<std::string> name = Utf8ToCp932(r.category);
+    return name && !name->empty() ? categories.IndexOf(*name) : -1;
+}
+
 bool NeedsCategory(ImportProblem p) {
     return p == ImportProblem::NoCategory || p == ImportProblem::UnknownCategory;
 }
@@ -45,9 +50,11 @@ void ImportReviewModel::SetRows(std::vector<ReviewRow> rows) {
     problems_.assign(rows_.size(), ImportProblem::None);
     kinds_.assign(rows_.size(), CategoryKind::None);
     states_.assign(rows_.size(), QString());
+    positions_.assign(rows_.size(), -1);
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         problems_[i] = BlockingProblem(rows_[i], categories_);
         kinds_[i] = KindOf(rows_[i], categories_);
+        positions_[i] = PositionOf(rows_[i], categories_);
         states_[i] = RowStateText(rows_[i], categories_);
     }
     endResetModel();
@@ -108,6 +115,10 @@ QVariant ImportReviewModel::data(const QModelIndex& index, int role) const {
             default:
                 return data(index, Qt::DisplayRole);
         }
+    }
+    if (role == Qt::DecorationRole && col == kCategory && pictures_ && positions_[row] >= 0) {
+        const QPixmap drawn = pictures_->DrawnPixmap(positions_[row]);
+        return drawn.isNull() ? QVariant() : QVariant(drawn);
     }
     if (role == kNeedsCategoryRole) return NeedsCategory(problems_[row]);
     if (role == Qt::TextAlignmentRole && col == kAmount) return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -179,6 +190,7 @@ bool ImportReviewModel::Edit(int row, int col, const QString& value) {
     const bool wasBlocked = problems_[row] != ImportProblem::None;
     problems_[row] = BlockingProblem(r, categories_);
     kinds_[row] = KindOf(r, categories_);
+    positions_[row] = PositionOf(r, categories_);
     const bool blocked = problems_[row] != ImportProblem::None;
     // A row the user has just made importable is meant to go in; one that became blocked cannot.
     if (blocked)
@@ -211,6 +223,11 @@ void ImportReviewModel::ToggleChecked(const std::vector<int>& rows) {
         any = true;
     }
     if (any) emit CheckedChanged();
+}
+
+void ImportReviewModel::ShowPictures(const CategoryPictures* pictures) {
+    pictures_ = pictures;
+    if (!rows_.empty()) emit dataChanged(index(0, kCategory), index(rowCount() - 1, kCategory));
 }
 
 void ImportReviewModel::Restate(int row) {

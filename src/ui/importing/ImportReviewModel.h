@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 
 #include "categories/CategoryList.h"
+#include "categories/CategoryPictures.h"
 #include "importing/ImportRows.h"
 
 // The review grid's rows: 取り込む (check box), 日付, 費目, 摘要, 金額, メモ, 状態. 費目, 摘要 and メモ can
@@ -35,6 +36,9 @@ public:
     // Checks the rows that can be imported, or unchecks them all, by what the first of them shows now.
     void ToggleChecked(const std::vector<int>& rows);
 
+    // Draws each category's picture beside its name, as the day page does.
+    void ShowPictures(const CategoryPictures* pictures);
+
     const std::vector<ReviewRow>& rows() const { return rows_; }
     const CategoryList& categories() const { return categories_; }
     int CheckedCount() const;
@@ -54,5 +58,7 @@ private:
     std::vector<ImportProblem> problems_;  // each row's BlockingProblem
     std::vector<CategoryKind> kinds_;      // each row's category kind
     std::vector<QString> states_;          // the state column
+    std::vector<int> positions_;           // each row's category position, -1 for none
     const CategoryList& categories_;
+    const CategoryPictures* pictures_ = nullptr;
 };

@@ -149,7 +149,7 @@ Timportform::Timportform(std::vector<ReviewRow> rows, const CategoryList& catego
     // measures hundreds of them.
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(22);
-    grid_->setGeometry(16, 72, kWidth - 32, kHeight - 72 - 100);
+    grid_->setGeometry(16, 72, kWidth - 32, kHeight - 72 - 116);
     grid_->setItemDelegate(new CategoryDelegate(categories, this, grid_));
     grid_->setFont(PGothic(12));
     grid_->setWordWrap(false);
@@ -177,16 +177,18 @@ Timportform::Timportform(std::vector<ReviewRow> rows, const CategoryList& catego
             .arg(kHeaderBg.green())
             .arg(kHeaderBg.blue()));
     grid_->setModel(shown_);
-    // 状態 takes the rest; its words in full are below the grid and in the tooltip.
-    const int widths[] = {60, 84, 92, 180, 104, 100, 0};
+    // 状態 takes the rest; its words in full are below the grid and in the tooltip. 費目 holds its picture
+    // too.
+    const int widths[] = {60, 84, 110, 170, 104, 92, 0};
     for (int c = 0; c < ImportReviewModel::kColumns - 1; ++c) grid_->setColumnWidth(c, widths[c]);
     header->setMinimumSectionSize(24);
     header->setStretchLastSection(true);
     header->setSectionsClickable(true);
     grid_->installEventFilter(this);
 
+    // Three lines: a duplicate, a missing category and characters Shift-JIS cannot store can come together.
     reason_ = Label(QString(), this);
-    reason_->setGeometry(16, kHeight - 96, kWidth - 32, 36);
+    reason_->setGeometry(16, kHeight - 112, kWidth - 32, 56);
     reason_->setWordWrap(true);
     reason_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette reasonPalette = reason_->palette();
