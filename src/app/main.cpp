@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "core/Folders.h"
 #include "ui/common/AppSetup.h"
+#include "ui/common/Dialogs.h"
 #include "ui/common/UserFolderLock.h"
 #include "ui/main/Tmainform.h"
 
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     SetUpApplication(app);
     Mark("SetUpApplication");
 
-    Folders folders = ResolveFolders(QCoreApplication::applicationDirPath().toStdString());
+    MaybeError locationError;
+    Folders folders = ResolveFolders(QCoreApplication::applicationDirPath().toStdString(), &locationError);
     // The lock is held on the user folder, so the folder is made first; a folder that cannot be made is
     // named, with the reason, by the refusal to start.
     (void)EnsureFolder(folders.user);
@@ -44,12 +46,18 @@ int main(int argc, char** argv) {
     if (!lock) return 1;
 
     Tmainform form(std::move(folders));
+    // The chosen place could not be read: the user hears why the ledger opens in the default place.
+    if (locationError) AppDialogs().FileFailure(nullptr, *locationError);
     if (!form.FormCreate()) return 1;
     Mark("FormCreate");
-    // Fixed costs that came due are asked about once the main window is on screen.
+    // Once the main window is on screen: the conflict copies a sync program left are merged, then the fixed
+    // costs that came due are asked about (a posting the other computer made is found among the merged
+    // lines), then changes made from outside are watched for.
     QObject::connect(&form, &Tmainform::firstPainted, &form, [&form] {
         Mark("first paint");
+        form.LookAtSharedFiles();
         form.FixedCostCheck();
+        form.ledger().StartWatching();
     });
     form.show();
     form.activateWindow();

@@ -1,13 +1,17 @@
 #include "core/AtomicFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,7 +43,51 @@ std::string UnpredictableSuffix() {
 // Flags of every temporary file: a new file only, never through a link.
 constexpr int kCreateExclusive = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
+std::mutex gObserversMutex;
+std::vector<std::pair<const void*, WriteObserver>> gObservers;
+std::atomic<std::uint64_t> gWritesInProgress{0}, gWritesFinished{0};
+
+// Counts a write as under way for its lifetime; a successful one is told to the observers before it ends.
+class WriteInProgress {
+public:
+    WriteInProgress() { ++gWritesInProgress; }
+    ~WriteInProgress() {
+        ++gWritesFinished;
+        --gWritesInProgress;
+    }
+    WriteInProgress(const WriteInProgress&) = delete;
+    WriteInProgress& operator=(const WriteInProgress&) = delete;
+};
+
+void TellObservers(const std::filesystem::path& target, std::string_view bytes) {
+    std::vector<WriteObserver> observers;
+    {
+        // Called outside the lock: an observer may write files of its own.
+        std::lock_guard lock(gObserversMutex);
+        for (const auto& [key, o] : gObservers) observers.push_back(o);
+    }
+    for (const WriteObserver& o : observers) o(target, bytes);
+}
+
 }  // namespace
+
+void AddWriteObserver(const void* key, WriteObserver observer) {
+    std::lock_guard lock(gObserversMutex);
+    for (auto it = gObservers.begin(); it != gObservers.end(); ++it) {
+        if (it->first == key) {
+            it->second = std::move(observer);
+            return;
+        }
+    }
+    gObservers.emplace_back(key, std::move(observer));
+}
+
+void RemoveWriteObserver(const void* key) {
+    std::lock_guard lock(gObserversMutex);
+    std::erase_if(gObservers, [key](const auto& o) { return o.first == key; });
+}
+
+WriteActivity CurrentWriteActivity() { return {gWritesInProgress.load(), gWritesFinished.load()}; }
 
 FileError MakeFileError(const std::string& path, int err) { return FileError{path, std::strerror(err)}; }
 
@@ -61,6 +109,7 @@ FileSysCalls& ActiveFileSysCalls() { return gActive; }
 const FileSysCalls& RealFileSysCalls() { return kReal; }
 
 MaybeError WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes) {
+    const WriteInProgress counted;
     const FileSysCalls& sys = gActive;
     const std::string targetStr = PathString(target);
     std::filesystem::path dir = target.parent_path();
@@ -106,10 +155,16 @@ MaybeError WriteFileAtomic(const std::filesystem::path& target, std::string_view
     // The new content is in place; a folder that cannot be opened or flushed may not survive a power cut,
     // so either is reported.
     int dfd = sys.open(PathString(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (dfd < 0) return MakeFileError(targetStr, errno);
+    if (dfd < 0) {
+        const int openErr = errno;
+        TellObservers(target, bytes);
+        return MakeFileError(targetStr, openErr);
+    }
     int rc = sys.fsyncDir(dfd);
     int err = errno;
     ::close(dfd);
+    // The new bytes are under the name even when the folder's flush failed: observers hear of them.
+    TellObservers(target, bytes);
     if (rc != 0) return MakeFileError(targetStr, err);
     return std::nullopt;
 }

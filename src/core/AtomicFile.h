@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,22 @@ const FileSysCalls& RealFileSysCalls();
 // it over the target and flushes the folder. On failure the old file is untouched, the temporary file is
 // removed, and the error names the target and the reason.
 MaybeError WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes);
+
+// Hears every write WriteFileAtomic completed, on the writing thread, after the rename and before the write
+// returns: how the ledger remembers what this computer wrote, whichever window or worker wrote it.
+using WriteObserver = std::function<void(const std::filesystem::path& target, std::string_view bytes)>;
+// Adds the observer under key, replacing one added under the same key.
+void AddWriteObserver(const void* key, WriteObserver observer);
+void RemoveWriteObserver(const void* key);
+
+// Writes of this process under way and finished so far (observers heard): a reader that must not take a
+// write of this process for another program's reads between two looks that show no write under way and the
+// same count.
+struct WriteActivity {
+    std::uint64_t inProgress = 0, finished = 0;
+    bool operator==(const WriteActivity&) const = default;
+};
+WriteActivity CurrentWriteActivity();
 
 // Writes a scratch file whose name is fixed (the search index, the icon scratch files): whatever holds the
 // name is removed without following a link, and the file is created anew, exclusively, mode 0600. Not

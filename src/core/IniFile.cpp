@@ -105,7 +105,12 @@ MaybeError IniFile::WriteString(std::string_view section, std::string_view key, 
             next.insert(next.begin() + sectionEnd, entry);
         }
     }
-    if (auto e = WriteFileAtomic(path_, JoinLines(next))) return e;
+    // A value written as it stands leaves the file alone: closing with unchanged settings gives a sync
+    // program nothing to carry, and two computers nothing to conflict over.
+    const std::string bytes = JoinLines(next);
+    if (now.status != ReadStatus::Ok || bytes != now.bytes) {
+        if (auto e = WriteFileAtomic(path_, bytes)) return e;
+    }
     lines_ = std::move(next);
     return std::nullopt;
 }

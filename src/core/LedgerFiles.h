@@ -25,10 +25,11 @@ CsvListing ListMonthFiles(const std::filesystem::path& dataDir);
 // restore carry of data/, conflict copies included, so that nothing unmerged is lost.
 CsvListing ListCsvFiles(const std::filesystem::path& dir);
 
-// The planning files beside data/ that both computers share and that a sync program may leave conflict
-// copies of.
-inline constexpr std::array<std::string_view, 4> kSharedPlanningFiles = {"budget.csv", "fixedcost.csv",
-                                                                         "importmap.csv", "setting.dat"};
+// The files beside data/ that both computers share and that a sync program may leave conflict copies of.
+// ini.ini is among them: the closing day and the icon slots it holds describe the ledger, not the computer
+// (nothing of one computer's own, such as a window's place, is kept there).
+inline constexpr std::array<std::string_view, 5> kSharedPlanningFiles = {
+    "budget.csv", "fixedcost.csv", "importmap.csv", "setting.dat", "ini.ini"};
 bool IsSharedPlanningFileName(std::string_view name);
 
 // How a file of the ledger folder is read, by its path inside the folder: data/ holds month files (and what

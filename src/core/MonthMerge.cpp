@@ -177,6 +177,17 @@ PageMerge MergePageIntoFile(std::string_view fileNow, Date date, const std::vect
     return m;
 }
 
+PageMerge MergeShownDay(std::string_view fileNow, Date date, const DayPage& base, const DayPage& page) {
+    const DayMerge day = MergeDayLines(FormatYmd(date), PageLines(date, base), PageLines(date, page),
+                                       PageLines(date, DayPageFromMonthBytes(fileNow, date)));
+    PageMerge m;
+    if (day.conflict)
+        m.conflict = day.conflict;
+    else
+        m.fileLines = ReplaceDayLines(SplitLines(fileNow), date, day.lines);
+    return m;
+}
+
 MonthMerge MonthMerge::Of(std::optional<std::string_view> base, std::string_view ours,
                           std::string_view theirs) {
     MonthMerge m;

@@ -54,6 +54,10 @@ struct PageMerge {
 };
 PageMerge MergePageIntoFile(std::string_view fileNow, Date date, const std::vector<std::string>& baseLines,
                             const DayPage& page);
+// The same for the shown day, from the page as it was loaded (base): every side's lines of the day are taken
+// as a save writes them (each row joined again), since a save rewrites the whole day in that form anyway and
+// a line stored in another form must not read as changed.
+PageMerge MergeShownDay(std::string_view fileNow, Date date, const DayPage& base, const DayPage& page);
 
 class MonthMerge {
 public:

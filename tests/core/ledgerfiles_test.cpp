@@ -53,12 +53,14 @@ TEST(ConflictNameTest, OnlyTheSyncProgramsOwnNamesOfSharedFiles) {
         {"202412 (Someone's conflicted copy 2024-12-13 (12)).csv", "202412.csv", SyncProgram::Dropbox},
         {"202412 (Someone\u2019s conflicted copy 2024-12-13).csv", "202412.csv", SyncProgram::Dropbox},
         {"importmap (Taro's PC's conflicted copy 2024-12-13).csv", "importmap.csv", SyncProgram::Dropbox},
+        // The settings hold the shared closing day.
+        {"ini.sync-conflict-20241213-101010-ABCDEFG.ini", "ini.ini", SyncProgram::Syncthing},
         {"202412 ('s conflicted copy 2024-12-13).csv", std::nullopt},
         {"202412 (Someone's conflicted copy 2024-12-13 (0)).csv", std::nullopt},
         {"202412 (Someone's conflicted copy 2024-12-13 (x)).csv", std::nullopt},
         // Copies of files we do not share, or of no real month, and other strays are none of ours.
         {"202413.sync-conflict-20241213-101010-ABCDEFG.csv", std::nullopt},
-        {"ini.sync-conflict-20241213-101010-ABCDEFG.ini", std::nullopt},
+        {"notes.sync-conflict-20241213-101010-ABCDEFG.ini", std::nullopt},
         {"notes (conflicted copy 2024-12-13 101010).csv", std::nullopt},
         {"202412.csv", std::nullopt},
         {"202412 (1).csv", std::nullopt},
@@ -108,6 +110,7 @@ TEST(LedgerListingTest, MonthFilesAndConflictCopiesAreFoundAndStraysLeftAlone) {
                          {"data/202411 (conflicted copy 2024-12-13 101010).csv", "data/202411.csv"},
                          {"data/202412.sync-conflict-20241213-101010-ABCDEFG.csv", "data/202412.csv"},
                          {"budget.sync-conflict-20241213-101010-ABCDEFG.csv", "budget.csv"},
+                         {"ini.sync-conflict-20241213-101010-ABCDEFG.ini", "ini.ini"},
                          {"setting (Someone's conflicted copy 2024-12-13).dat", "setting.dat"},
                      }));
 

@@ -90,7 +90,7 @@ TEST(LastSeenTest, ReadsThatDifferFromTheLastVersionBecomeTheAgreedOne) {
     EXPECT_EQ(ReadFileBytes(local / "last" / "fixedcost.csv"), "f\r\n");
     // Only the shared files' names: nothing can be written outside the folder.
     EXPECT_TRUE(seen.NoteWritten("../x.csv", "x"));
-    EXPECT_TRUE(seen.NoteRead("ini.ini", "x"));
+    EXPECT_TRUE(seen.NoteRead("notes.csv", "x"));
     EXPECT_FALSE(fs::exists(local / "x.csv"));
 }
 

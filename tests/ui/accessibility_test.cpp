@@ -34,6 +34,8 @@
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tmonthgraph.h"
 #include "ui/reports/Tyearform.h"
+#include "ui/sync/Tlocationform.h"
+#include "ui/sync/Tmergeform.h"
 #include "ui/tools/Tfindform.h"
 #include "ui/tools/printing/Tprintform.h"
 #include "ui/tools/Tsaveform.h"
@@ -153,6 +155,8 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
     Tsimeform closingDay;
     Tprintform print;
     Tyearform year;
+    Tlocationform location;
+    Tmergeform merge;
     Tfindform find(
         form->ledger().folders(), [](Date) { return true; }, form.get());
     const StatementTable statement =
@@ -172,6 +176,8 @@ TEST_F(AccessibilityTest, SecondaryWindowsNameEveryControl) {
         {"year", &year},
         {"import columns", &columns},
         {"import review", &review},
+        {"data location", &location},
+        {"merge", &merge},
     };
     for (const auto& [name, w] : windows) {
         SCOPED_TRACE(name);
@@ -239,9 +245,11 @@ TEST_F(AccessibilityTest, EveryWindowHasATitleTheDesktopShows) {
     Timportmapform mapping(statement, ColumnMapping{}, true);
     Timportform review({}, form->ledger().categories());
     Tyearform year;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{form.get(), &calendar, &monthGraph, &categories, &save, &closingDay,
-                                         &print, &find, &fixedCosts, &post, &mapping, &review, &year}) {
+    Tlocationform location;
+    Tmergeform merge;
+    for (QWidget* w : std::initializer_list<QWidget*>{form.get(), &calendar, &monthGraph, &categories, &save,
+                                                      &closingDay, &print, &find, &fixedCosts, &post,
+                                                      &mapping, &review, &year, &location, &merge}) {
         SCOPED_TRACE(w->metaObject()->className());
         EXPECT_FALSE(w->windowTitle().trimmed().isEmpty());
     }

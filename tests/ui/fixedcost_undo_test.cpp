@@ -168,6 +168,7 @@ TEST(FixedCostUndoKill, AKillAtAnyWriteOfThePostingItsUndoOrItsRedoLeavesEachEnt
     ScriptedDialogs dialogs;
     const auto layOut = [&] {
         fs::remove_all(env.dataDir());
+        fs::remove_all(ResolveFolders("/nonexistent").local);  // this computer's memory of the files too
         fs::create_directories(env.dataDir());
         WriteFileBytes(env.dataDir() / "202405.csv", Sj("20240520,食費,昼食,700,\r\n"));
         ASSERT_FALSE(WriteFixedCosts(FixedCostFilePath(env.userDir()), Templates()));
@@ -206,8 +207,8 @@ TEST(FixedCostUndoKill, AKillAtAnyWriteOfThePostingItsUndoOrItsRedoLeavesEachEnt
         },
         SysCall::Rename);
     // The posting writes four month files and the bookkeeping; the undo and the redo each write the
-    // bookkeeping and three month files.
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), SysCall::Rename), 13);
+    // bookkeeping and three month files. Each write also keeps this computer's memory of the file.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), SysCall::Rename), 2 * 13);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

@@ -497,12 +497,13 @@ TEST_F(ImportTest, AFailedStoreStopsAndNamesTheDaysAlreadyStored) {
         SetCategory(m, 0, QStringLiteral("水道光熱費"));
         SetCategory(m, 1, income);
         SetCategory(m, 2, QStringLiteral("通信費"));
-        // The second write fails at the rename: the days before the shown one go in with one write of their
-        // month file, the shown day's own write fails.
+        // The second write of a month file fails at the rename: the days before the shown one go in with one
+        // write of their month file, the shown day's own write fails. (This computer's memory of each file,
+        // kept outside the ledger, is written too, and left alone.)
         static int renames;
         renames = 0;
         ActiveFileSysCalls().rename = [](const char* from, const char* to) {
-            if (++renames == 2) {
+            if (std::string_view(to).find("/data/") != std::string_view::npos && ++renames == 2) {
                 errno = ENOSPC;
                 return -1;
             }

@@ -129,6 +129,26 @@ TEST_F(LauncherTest, InstallsIntoTheFolderTheProgramUses) {
     }
 }
 
+// A ledger kept in a chosen folder is the program's: the launcher plants no list there (a synced folder would
+// carry it over the other computer's) nor in the default place; an unusable location file changes nothing.
+TEST_F(LauncherTest, AChosenLedgerFolderIsLeftAlone) {
+    const fs::path base = dir.path() / "data", config = dir.path() / "config", chosen = dir.path() / "synced";
+    const fs::path location = config / "QMW" / "mimosa_ledger2" / "location";
+    const std::string env =
+        "XDG_DATA_HOME=" + Quote(base.string()) + " XDG_CONFIG_HOME=" + Quote(config.string());
+    const fs::path defaultList = base / "QMW" / "mimosa_ledger2" / "setting.dat";
+
+    WriteFileBytes(location, chosen.string() + "\r\n");
+    ASSERT_EQ(RunWithProgram(env), 0);
+    EXPECT_TRUE(ProgramRan());
+    EXPECT_FALSE(fs::exists(chosen));
+    EXPECT_FALSE(fs::exists(defaultList));
+
+    WriteFileBytes(location, "relative/folder\r\n");  // names no folder: the program uses the default place
+    ASSERT_EQ(RunWithProgram(env), 0);
+    EXPECT_EQ(ReadFileBytes(defaultList), kDefaultList);
+}
+
 // A list that cannot be put in place must not keep the program from starting: the program then tells the
 // user that setting.dat is missing, which is better than a launcher that silently does nothing.
 TEST_F(LauncherTest, StartsTheProgramWhenTheListCannotBeInstalled) {

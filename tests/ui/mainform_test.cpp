@@ -496,7 +496,9 @@ TEST_F(MainformTest, HiddenMenuItemsStillCarryTheirShortCuts) {
                                   "予算",
                                   "固定費",
                                   "明細の取り込み",
-                                  "年間集計"}));
+                                  "年間集計",
+                                  "-",
+                                  "データの場所"}));
     QStringList keys;
     for (QAction* a : f.actions())
         for (const QKeySequence& k : a->shortcuts()) keys << k.toString();

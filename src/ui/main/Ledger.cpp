@@ -5,6 +5,7 @@
 #include "categories/SettingDat.h"
 #include "core/AccountingPeriod.h"
 #include "core/Clock.h"
+#include "core/AtomicFile.h"
 #include "core/MonthFile.h"
 #include "core/StaleTempFiles.h"
 #include "ui/common/Skin.h"
@@ -20,7 +21,8 @@ QString EditStepLabel(int col) {
 
 }  // namespace
 
-Ledger::Ledger(Folders folders, QObject* parent) : QObject(parent), folders_(std::move(folders)) {
+Ledger::Ledger(Folders folders, QObject* parent)
+    : QObject(parent), folders_(std::move(folders)), seen_(folders_.local) {
     model_ = new DayPageModel(categories_, pictures_, this);
     // Connected before any window connects: the step is recorded before a window repaints.
     connect(model_, &DayPageModel::cellEdited, this, [this](int, int col, const DayPage& before) {
@@ -29,7 +31,7 @@ Ledger::Ledger(Folders folders, QObject* parent) : QObject(parent), folders_(std
     });
 }
 
-Ledger::~Ledger() = default;
+Ledger::~Ledger() { RemoveWriteObserver(this); }
 
 DayPage& Ledger::page() { return model_->page(); }
 const DayPage& Ledger::page() const { return model_->page(); }
@@ -68,13 +70,19 @@ Ledger::Opening Ledger::Open(const std::function<bool()>& finishRestore) {
     ini_ = IniFile(folders_.user / "ini.ini");
     o.iniError = ini_.Load();
     settings_ = ReadSettings(ini_);
-    pictures_.LoadSlots(settings_, folders_.pacs, folders_.user);
+    // The icon scratch files are this computer's own: never in a folder a sync program carries.
+    (void)EnsureFolder(folders_.scratch);
+    pictures_.LoadSlots(settings_, folders_.pacs, folders_.scratch);
 
     // A save cut short by a crash or a kill leaves its temporary file behind; the single-instance lock makes
     // us the only writer. Done here, not after the first paint: nothing of ours writes yet (a restore started
     // from a nested event loop writes temporaries of its own on a worker).
     RemoveStaleTempFiles(folders_.data);
     RemoveStaleTempFiles(folders_.user);
+    // Every write of a shared file, by any window or worker, is remembered as this computer's.
+    AddWriteObserver(this, [this](const std::filesystem::path& target, std::string_view bytes) {
+        NoteOwnWrite(target, bytes);
+    });
     shownDate_ = Clock::Today();
     return o;
 }
@@ -85,8 +93,12 @@ void Ledger::CommitEdits() { emit editCommitNeeded(); }
 
 MaybeError Ledger::SavePage() {
     CommitEdits();
-    if (auto err = SaveDayPage(folders_.data, shownDate_, page())) return err;
-    baseline_ = page();
+    DayPage stored;
+    if (auto err = StorePage(shownDate_, page(), stored)) return err;
+    if (SameStoredEntries(shownDate_, stored, page()))
+        baseline_ = page();
+    else
+        ShowPageOf(std::move(stored));  // merged with another computer's lines: the page shows them
     return std::nullopt;
 }
 
@@ -164,8 +176,9 @@ MaybeError Ledger::PostRows(Date date, const std::vector<DayPage::Row>& rows, Da
     CommitEdits();
     DayPage before = page();
     DayPage after = WithRowsAppended(before, rows);
-    if (auto err = SaveDayPage(folders_.data, date, after)) return err;
-    ShowPageOf(after);
+    DayPage stored;
+    if (auto err = StorePage(date, after, stored)) return err;
+    ShowPageOf(SameStoredEntries(date, stored, after) ? after : stored);
     RefreshDayTotal();
     if (change) *change = DayChange{date, std::move(before), std::move(after)};
     return std::nullopt;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,18 +19,48 @@
 #include "core/FileError.h"
 #include "core/Folders.h"
 #include "core/IniFile.h"
+#include "core/LastSeen.h"
+#include "core/MonthMerge.h"
 #include "core/Settings.h"
+#include "core/SharedFiles.h"
 #include "core/Totals.h"
 #include "planning/SpendingCache.h"
 #include "ui/main/History.h"
 
 class DayPageModel;
+class QFileSystemWatcher;
+class QTimer;
 
 // What a step on the page met: the files that failed, in the order they failed, and whether it went through
 // (for a day move: the day is shown; for a save and reload: the page is what its file holds).
 struct PageResult {
     bool ok = true;
     std::vector<FileError> errors;
+};
+
+// Lines that two versions of a file disagree on, for the user to settle.
+struct SettleRequest {
+    enum class Kind {
+        PageSave,   // the shown day's page saved over its month file changed by another program
+        CopyMerge,  // a conflict copy merged into its file
+    };
+    Kind kind = Kind::PageSave;
+    std::string file;  // the file's name, e.g. "202412.csv"
+    // For a conflict copy: ours are the file's lines and theirs the copy's, and ownCopy tells that the copy
+    // holds this computer's version. For a page: ours are the page's lines, theirs the file's.
+    bool ownCopy = false;
+    std::vector<DayConflict> conflicts;
+};
+// The user's choices, one per conflict; nullopt when the user put the question off.
+using Settler = std::function<std::optional<std::vector<DayChoice>>(const SettleRequest&)>;
+
+// What one look at the shared files found and did.
+struct SharedFilesCheck {
+    std::vector<std::string> changed;  // shared files another program changed, by path in the ledger folder
+    int merged = 0;                    // conflict copies merged into their files (or found to add nothing)
+    int putOff = 0;                    // conflict copies the user put off: asked again at the next start
+    bool pageReloaded = false;         // the shown page now shows the file's new lines
+    std::vector<FileError> errors;     // each told once
 };
 
 // The open ledger: folders, settings and ini.ini, the category list and pictures, the shown day and its page,
@@ -121,6 +153,21 @@ public:
     StepOutcome ApplyDayChanges(const std::vector<DayChange>& changes, StepDirection direction,
                                 const std::function<MaybeError()>& beforeWrites = {});
 
+    // ---- files another computer changed (through a sync program) ----
+    // How the windows take part: whether a cell is being edited (an edit the page does not hold yet), and
+    // how the user settles lines two versions disagree on. Without a settler a page keeps both sides' lines
+    // and a conflict copy waits.
+    void SetEditingProbe(std::function<bool()> probe) { editing_ = std::move(probe); }
+    void SetSettler(Settler settler) { settler_ = std::move(settler); }
+    // One look at the shared files: month files, planning files, the category list and the settings another
+    // program changed, and the conflict copies beside them, merged. The first look takes in what is there
+    // and merges the copies; later looks read only what changed since. The shown page follows a change of
+    // its day when the user has no unsaved edit on it; the totals, categories and settings follow too.
+    SharedFilesCheck CheckSharedFiles();
+    // Looks again whenever a folder changes and, since folder watches miss a rename on some file systems,
+    // every second too. Each look's outcome comes as sharedFilesChecked.
+    void StartWatching();
+
 signals:
     // An editor open on the page should commit now.
     void editCommitNeeded();
@@ -132,10 +179,19 @@ signals:
     void monthTotalChanged();
     void categoriesChanged();
     void historyChanged();
+    // A look at the shared files (by the watch) changed something or met errors.
+    void sharedFilesChecked(const SharedFilesCheck& check);
 
 private:
     StepOutcome RunStep(StepDirection direction);
     void ShowPageOf(DayPage page);
+    // Writes page as date's lines into its month file; when another program changed the day since the page
+    // was loaded, the day is merged (asking the user about conflicting lines). stored gets what the file's
+    // day now holds.
+    MaybeError StorePage(Date date, const DayPage& page, DayPage& stored);
+    void NoteOwnWrite(const std::filesystem::path& target, std::string_view bytes);
+    void FollowChanges(const std::vector<std::string>& changed, SharedFilesCheck& out);
+    void LookFromWatch();
 
     Folders folders_;
     Settings settings_;
@@ -149,4 +205,19 @@ private:
     TotalResult monthTotal_;
     History history_;
     SpendingCache spending_;
+
+    LastSeen seen_;
+    SharedFiles known_;
+    bool looked_ = false;
+    bool checking_ = false;
+    std::set<std::string> putOff_;  // conflict copies (by path) the user put off in this run
+    std::set<std::string> retry_;   // conflict copies whose merge failed to read or write: tried at each look
+    std::set<std::pair<std::string, std::string>> told_;  // errors of the watch already told
+    std::mutex ownWriteMutex_;
+    std::vector<FileError> ownWriteErrors_;  // this computer's memory of a write could not be kept
+    std::function<bool()> editing_;
+    Settler settler_;
+    QFileSystemWatcher* watch_ = nullptr;
+    QTimer* lookTimer_ = nullptr;
+    QTimer* settleTimer_ = nullptr;
 };

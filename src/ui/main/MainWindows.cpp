@@ -6,6 +6,8 @@
 #include "ui/reports/Tgraphform.h"
 #include "ui/reports/Tmonthgraph.h"
 #include "ui/reports/Tyearform.h"
+#include "ui/sync/Tlocationform.h"
+#include "ui/sync/Tmergeform.h"
 #include "ui/tools/Tfindform.h"
 #include "ui/tools/PrintModule.h"
 #include "ui/tools/Tsaveform.h"
@@ -70,4 +72,14 @@ Tprintform* Tmainform::printWindow() {
 Tsimeform* Tmainform::closingDayDialog() {
     if (!closingDayDialog_) closingDayDialog_ = new Tsimeform(this);
     return closingDayDialog_;
+}
+
+Tlocationform* Tmainform::locationWindow() {
+    if (!locationWindow_) locationWindow_ = new Tlocationform(this);
+    return locationWindow_;
+}
+
+Tmergeform* Tmainform::mergeWindow() {
+    if (!mergeWindow_) mergeWindow_ = new Tmergeform(this);
+    return mergeWindow_;
 }

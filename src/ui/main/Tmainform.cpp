@@ -36,8 +36,11 @@
 #include "ui/main/MainCommands.h"
 #include "ui/planning/PlanningCommands.h"
 #include "ui/reports/ReportCommands.h"
+#include "ui/sync/SyncCommands.h"
+#include "ui/sync/Tmergeform.h"
 #include "ui/tools/PrintModule.h"
 #include "ui/tools/ToolCommands.h"
+#include "ui/tools/Tfindform.h"
 
 namespace {
 
@@ -198,6 +201,14 @@ void Tmainform::BuildControls() {
     connect(ledger_, &Ledger::dayTotalChanged, this, &Tmainform::ShowDayTotal);
     connect(ledger_, &Ledger::monthTotalChanged, this, &Tmainform::ShowMonthTotal);
     connect(ledger_, &Ledger::dayShown, this, &Tmainform::ShowDateLabel);
+    // Files another computer changed: the ledger asks through these, and tells what it did.
+    ledger_->SetEditingProbe([this] { return maingrid_->IsEditing(); });
+    ledger_->SetSettler([this](const SettleRequest& request) {
+        auto choices = RunSettle(*mergeWindow(), request);
+        Refocus();
+        return choices;
+    });
+    connect(ledger_, &Ledger::sharedFilesChecked, this, &Tmainform::FollowSharedFiles);
 }
 
 void Tmainform::BuildMenus() {
@@ -254,6 +265,8 @@ void Tmainform::BuildMenus() {
     add(QStringLiteral("固定費"), QKeySequence(Qt::CTRL | Qt::Key_R), &Tmainform::FixedCostClick, true);
     add(QStringLiteral("明細の取り込み"), QKeySequence(Qt::CTRL | Qt::Key_I), &Tmainform::ImportClick, true);
     add(QStringLiteral("年間集計"), QKeySequence(Qt::CTRL | Qt::Key_E), &Tmainform::YearClick, true);
+    menuItems_.push_back(nullptr);
+    add(QStringLiteral("データの場所"), {}, &Tmainform::DataLocationClick, true);
 }
 
 QMenu* Tmainform::mainMenu() {
@@ -514,6 +527,25 @@ void Tmainform::CalculatorClick() {
 }
 
 void Tmainform::ImportClick() { RunStatementImport(*ledger_, this); }
+
+void Tmainform::DataLocationClick() {
+    if (RunDataLocation(*ledger_, *locationWindow(), this))
+        EndWithoutClosing();
+    else
+        Refocus();
+}
+
+// ---- files another computer changed ----
+
+void Tmainform::LookAtSharedFiles() { FollowSharedFiles(ledger_->CheckSharedFiles()); }
+
+void Tmainform::FollowSharedFiles(const SharedFilesCheck& check) {
+    for (const FileError& e : check.errors) AppDialogs().FileFailure(this, e);
+    const bool months = std::any_of(check.changed.begin(), check.changed.end(),
+                                    [](const std::string& p) { return p.starts_with("data/"); });
+    if (months && searchWindow_) searchWindow_->MonthFilesChanged();
+    if (check.pageReloaded) maingrid_->viewport()->update();
+}
 
 void Tmainform::Refocus() {
     // Without a window manager nobody hands the focus back after a modal window; do it ourselves.

@@ -23,6 +23,8 @@ class Tfindform;
 class Tsaveform;
 class Tprintform;
 class Tsimeform;
+class Tlocationform;
+class Tmergeform;
 
 // The main window: shows the open ledger (the day page, its totals and date) and turns keys, clicks and the
 // menu into the ledger's calls and the commands. The state itself lives in the Ledger.
@@ -47,6 +49,8 @@ public:
     Tsaveform* exportOptions();
     Tprintform* printWindow();  // null when the printing module cannot be loaded
     Tsimeform* closingDayDialog();
+    Tlocationform* locationWindow();
+    Tmergeform* mergeWindow();
 
     QLabel* labelDate() const { return labeldate_; }
     QLabel* labelDay() const { return Labelday_; }
@@ -84,6 +88,10 @@ public slots:
     void FixedCostCheck();
     void ImportClick();  // statement import
     void YearClick();    // the year at a glance
+    void DataLocationClick();
+    // Takes in the shared files as they are and merges the conflict copies a sync program left (at start-up,
+    // once the window shows, before the fixed costs are asked about).
+    void LookAtSharedFiles();
 
 signals:
     // The window is on screen (its first paint is done): the start-up steps the first picture does not need
@@ -113,6 +121,7 @@ private:
     void ShowMonthTotal();
     void ShowDateLabel();
     void ShowUndoState();
+    void FollowSharedFiles(const SharedFilesCheck& check);
 
     Ledger* ledger_;
     bool closed_ = false;
@@ -138,4 +147,6 @@ private:
     Tsaveform* exportOptions_ = nullptr;
     Tprintform* printWindow_ = nullptr;
     Tsimeform* closingDayDialog_ = nullptr;
+    Tlocationform* locationWindow_ = nullptr;
+    Tmergeform* mergeWindow_ = nullptr;
 };

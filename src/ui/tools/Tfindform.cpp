@@ -48,6 +48,16 @@ void Tfindform::Find1Click() {
     raise();
     activateWindow();
     edit_->setFocus();
+    BuildIndex();
+}
+
+void Tfindform::MonthFilesChanged() {
+    if (!isVisible()) return;  // the next opening builds a fresh index anyway
+    AwaitIndex();
+    BuildIndex();
+}
+
+void Tfindform::BuildIndex() {
     const Folders& f = folders_;
     // The index is this computer's own: it lives outside the ledger folder, which a sync program may carry.
     building_ = std::async(std::launch::async, [this, data = f.data, scratch = f.scratch] {

@@ -24,6 +24,9 @@ public:
     // Opening the search: the box shows at once, and a fresh index of the month files as they stand is built
     // on a worker meanwhile (years of entries take longer than a frame); a find-next waits for it.
     void Find1Click();
+    // The month files changed while the box is open (another computer's lines came in): the index is built
+    // again, and the next find-next starts from the oldest line.
+    void MonthFilesChanged();
 
     QLineEdit* FindEdit() const { return edit_; }
     QPushButton* FindNextButton() const { return findNext_; }
@@ -40,6 +43,8 @@ public slots:
     void FindDialog1Close();
 
 private:
+    void BuildIndex();
+
     Folders folders_;
     std::function<bool(Date)> showDay_;
     SearchSession session_;  // touched by the worker alone while building_ is pending
