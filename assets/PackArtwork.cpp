@@ -1,11 +1,13 @@
 // Build step: turns the artwork PNGs into pixels compiled into the program (ui/common/ArtworkPixels.h), each
 // picture in the layout the windows keep it in, so that starting the program decodes nothing.
 //
-//   mimosa_pack_artwork OUT.cpp PICTURE.png...
+//   mimosa_pack_artwork OUT.cpp PICTURE.png... [--later PICTURE.png...]
 //
 // A picture of up to 256 colours is kept as indexed colours, as it is read (a quarter of the pixels' size);
 // any other picture without transparency as RGB32, as the skin converts it; one with transparency as it is
-// read. The pictures are written in the order given, so those the first window shows can sit together.
+// read. The pictures are written in the order given, so those the first window shows can sit together; those
+// after --later go to a section of their own (mimosa_art_later), which the build lays out away from the data
+// a start reads, so that none of their pages is read in beside it.
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -15,11 +17,18 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUT.cpp PICTURE.png...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT.cpp PICTURE.png... [--later PICTURE.png...]\n", argv[0]);
         return 1;
     }
     QByteArray arrays, table;
+    QByteArray place;  // the section attribute of the pictures written next
+    int count = 0;
     for (int i = 2; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--later") == 0) {
+            place = " __attribute__((section(\"mimosa_art_later\")))";
+            continue;
+        }
+        ++count;
         QImageReader reader(QString::fromLocal8Bit(argv[i]), "PNG");
         QImage img = reader.read();
         if (img.isNull()) {
@@ -35,7 +44,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const QByteArray name = QFileInfo(QString::fromLocal8Bit(argv[i])).fileName().toUtf8();
-        arrays += "alignas(16) const unsigned char k" + QByteArray::number(i) + "[] = {";
+        arrays += "alignas(16) const unsigned char k" + QByteArray::number(i) + "[]" + place + " = {";
         const uchar* bits = img.constBits();
         for (qsizetype b = 0; b < img.sizeInBytes(); ++b) {
             if (b % 24 == 0) arrays += "\n    ";
@@ -45,7 +54,7 @@ int main(int argc, char** argv) {
         QByteArray colours = "nullptr";
         if (!img.colorTable().isEmpty()) {
             colours = "c" + QByteArray::number(i);
-            arrays += "const unsigned " + colours + "[] = {";
+            arrays += "const unsigned " + colours + "[]" + place + " = {";
             for (QRgb c : img.colorTable()) arrays += QByteArray::number(c) + "u,";
             arrays += "};\n";
         }
@@ -63,7 +72,7 @@ int main(int argc, char** argv) {
         "// Made by mimosa_pack_artwork from assets/*.png; not to be edited.\n"
         "#include \"ui/common/ArtworkPixels.h\"\n\nnamespace {\n" +
         arrays + "}  // namespace\n\nconst ArtworkPixels kArtworkPixels[] = {\n" + table +
-        "};\nconst int kArtworkPixelsCount = " + QByteArray::number(argc - 2) + ";\n");
+        "};\nconst int kArtworkPixelsCount = " + QByteArray::number(count) + ";\n");
     if (!out.commit()) {
         std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(out.errorString()));
         return 1;
