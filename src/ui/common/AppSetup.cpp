@@ -1,10 +1,9 @@
 #include "ui/common/AppSetup.h"
 
+#include "ui/common/QtTranslationsOnDemand.h"
+
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 void SetUpApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("mimosa-ledger"));
@@ -13,10 +12,7 @@ void SetUpApplication(QApplication& app) {
     // window by.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.mimosa_ledger"));
 
-    auto* qtJa = new QTranslator(&app);
-    if (qtJa->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(qtJa);
+    QApplication::installTranslator(new QtTranslationsOnDemand(&app));
 
     // The windows name the fonts of a Japanese desktop; IPA's fonts have the same metrics.
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
