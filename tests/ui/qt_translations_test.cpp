@@ -32,7 +32,8 @@ TEST(QtTranslationsOnDemand, TheApplicationShowsQtsTextsInJapanese) {
         {"QWidgetTextControl", "&Copy", "コピー(&C)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.expected)) << c.source;
+        EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.expected))
+            << c.source;
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
 }
 
