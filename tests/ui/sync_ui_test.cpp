@@ -97,6 +97,13 @@ TEST_F(SyncUiTest, AnOutsideChangeReachesThePageTheTotalsAndTheMemoryOfTheFile) 
     EXPECT_EQ(check.changed, std::vector<std::string>{"data/202405.csv"});
     EXPECT_TRUE(check.pageReloaded);
     EXPECT_EQ(Cell(1, 1), QStringLiteral("洗剤"));
+    // The watch's way: the page is shown anew and the cursor stays where the user left it.
+    form->grid()->setCurrentIndex(form->grid()->pageModel()->index(0, 2));
+    OutsideWrite(kOtherDay + kLunch);
+    form->LookAtSharedFiles();
+    EXPECT_EQ(form->grid()->currentIndex(), form->grid()->pageModel()->index(0, 2));
+    OutsideWrite(kOtherDay + kLunch + kSoap);
+    form->LookAtSharedFiles();
     EXPECT_EQ(ledger().DayTotal().total, -1198 * kYen);
     EXPECT_EQ(ledger().MonthTotal().total, -2398 * kYen);
     // Seen once: the next look finds nothing new, and a save of the untouched page writes nothing else.
