@@ -187,23 +187,24 @@ done
 echo
 printf '%-20s %10s %14s %14s %12s   (medians of %d; load average %s)\n' "" "mapped ms" "waited for CPU" \
   "processor ms" "resident MiB" "$runs" "$(cut -d' ' -f1-3 /proc/loadavg)"
-declare -a med_ms med_wait med_cpu med_mib
+declare -a med_ms med_wait med_cpu med_kib med_mib
 med() { tr ' ' '\n' <<<"$1" | grep . | median; }
 for i in "${!progs[@]}"; do
   med_ms[$i]=$(med "${ms[$i]}")
   med_wait[$i]=$(med "${waited[$i]}")
   med_cpu[$i]=$(med "${cpu[$i]}")
-  med_mib[$i]=$(med "${rss[$i]}" | awk '{printf "%.1f", $1 / 1024}')
+  med_kib[$i]=$(med "${rss[$i]}")
+  med_mib[$i]=$(awk -v k="${med_kib[$i]}" 'BEGIN {printf "%.1f", k / 1024}')
   printf '%-20s %10s %14s %14s %12s\n' "${names[$i]}" "${med_ms[$i]}" "${med_wait[$i]}" "${med_cpu[$i]}" \
     "${med_mib[$i]}"
 done
 
 status=0
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
-check() {  # label value budget
+check() {  # label figure floor budget: the budget is checked on the exact quotient, not the printed one
   local verdict=ok
-  awk -v v="$2" -v b="$3" 'BEGIN {exit !(v <= b)}' || { verdict="MISSED"; status=1; }
-  printf '%-50s %6s  (budget <= %s)  %s\n' "$1" "$2" "$3" "$verdict"
+  awk -v a="$2" -v f="$3" -v b="$4" 'BEGIN {exit !(a <= f * b)}' || { verdict="MISSED"; status=1; }
+  printf '%-50s %6s  (budget <= %s)  %s\n' "$1" "$(ratio "$2" "$3")" "$4" "$verdict"
 }
 # The start-up figure the budgets are checked on: time to the window mapped, or on a busy machine the main
 # thread's processor time until then.
@@ -218,12 +219,12 @@ fi
 echo
 echo "start-up by $by:"
 printf '%-50s %6s\n' "ours empty / floor, start-up:" "$(ratio "${start[1]}" "${start[0]}")"
-check "ours with 20 years / floor, start-up:" "$(ratio "${start[2]}" "${start[0]}")" 1.2
-check "ours empty / floor, idle memory:" "$(ratio "${med_mib[1]}" "${med_mib[0]}")" 1.1
-check "ours with 20 years / floor, idle memory:" "$(ratio "${med_mib[2]}" "${med_mib[0]}")" 1.1
+check "ours with 20 years / floor, start-up:" "${start[2]}" "${start[0]}" 1.2
+check "ours empty / floor, idle memory:" "${med_kib[1]}" "${med_kib[0]}" 1.1
+check "ours with 20 years / floor, idle memory:" "${med_kib[2]}" "${med_kib[0]}" 1.1
 if [ "$peer" = 1 ]; then
   printf '%-50s %6s\n' "ours empty / homebank empty, start-up:" "$(ratio "${start[1]}" "${start[3]}")"
-  check "ours / homebank, both on 20 years, start-up:" "$(ratio "${start[2]}" "${start[4]}")" 0.2
+  check "ours / homebank, both on 20 years, start-up:" "${start[2]}" "${start[4]}" 0.2
 fi
 if [ -n "$baseline" ]; then
   b=$((${#progs[@]} - 1))

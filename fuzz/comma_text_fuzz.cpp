@@ -1,5 +1,7 @@
 // Splitting any line never fails, and joining fields the format can express splits back to those fields.
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -14,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<std::string> reused;
     SplitCommaText(raw, reused);
     FUZZ_CHECK(reused == split);
+    // Views into a line without a double quote are the same fields.
+    static std::vector<std::string_view> views;
+    if (SplitBareCommaText(raw, views))
+        FUZZ_CHECK(std::vector<std::string>(views.begin(), views.end()) == split);
 
     // The lines, each followed by CR LF, give the text with every line end made CR LF.
     std::string normalised;

@@ -16,6 +16,9 @@ std::vector<std::string> SplitCommaText(std::string_view line);
 // The same into fields, replacing what they held; their strings are reused, so a loop over many lines
 // keeps one vector.
 void SplitCommaText(std::string_view line, std::vector<std::string>& fields);
+// The same fields as views into a line that holds no double quote, without copying them; false, and the
+// fields left as they were, for a line that holds one (split it with SplitCommaText).
+bool SplitBareCommaText(std::string_view line, std::vector<std::string_view>& fields);
 
 // Calls f(line) for each line of text: a line ends at CR, at LF or at CR LF; a final line without an end
 // still counts. The ends are found with memchr: reading month files is much of what the program does.

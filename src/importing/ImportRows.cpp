@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "core/Cp932.h"
 #include "core/Utf8.h"
@@ -13,13 +14,19 @@ std::vector<ReviewRow> MakeReviewRows(std::vector<StatementLine> lines, const Le
     rows.reserve(lines.size());
     std::vector<std::optional<std::string>> stored;  // each row's description as stored
     stored.reserve(lines.size());
+    // A card statement names the same few shops again and again: each is guessed once.
+    std::unordered_map<std::string, std::string> guesses;  // description as stored -> category (UTF-8)
     for (StatementLine& line : lines) {
         ReviewRow row;
         row.line = std::move(line);
         row.line.description = AsStored(row.line.description);
         row.line.memo = AsStored(row.line.memo);
         stored.push_back(Utf8ToCp932(row.line.description));
-        if (stored.back()) row.category = Cp932ToUtf8(ledger.GuessCategory(*stored.back(), categories));
+        if (stored.back()) {
+            const auto [guess, fresh] = guesses.try_emplace(*stored.back());
+            if (fresh) guess->second = Cp932ToUtf8(ledger.GuessCategory(*stored.back(), categories));
+            row.category = guess->second;
+        }
         rows.push_back(std::move(row));
     }
 

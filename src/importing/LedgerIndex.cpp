@@ -17,12 +17,18 @@ Money Size(Money m) { return m < 0 ? -m : m; }
 
 int YearMonth(Date d) { return Year(d) * 100 + static_cast<int>(Month(d)); }
 
+// Lets a set of strings be asked about a view, without a string made for each question.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 }  // namespace
 
 MaybeError LedgerIndex::Load(const fs::path& dataDir, const std::vector<StatementLine>& lines) {
     // What the lines ask about: their descriptions as stored for the guess; their days, and the months
     // those lie in, for the duplicate check.
-    std::unordered_set<std::string> wanted;
+    std::unordered_set<std::string, TextHash, std::equal_to<>> wanted;
     std::unordered_set<int> lineDays;
     std::set<int> lineMonths;
     int latest = 0;
@@ -56,14 +62,20 @@ MaybeError LedgerIndex::Load(const fs::path& dataDir, const std::vector<Statemen
             guessMonths.insert((--it)->first);
     }
 
-    std::vector<std::string> f;
+    // A year of a busy ledger is thousands of lines: most are split as views into the file, only a line
+    // with a quoted field into strings of its own.
+    std::vector<std::string_view> f;
+    std::vector<std::string> quoted;
     for (const auto& [ym, path] : files) {
         const bool guess = guessMonths.contains(ym), stored = lineMonths.contains(ym);
         if (!guess && !stored) continue;
         ReadResult r = ReadWholeFile(path, FileKind::MonthFile);
         if (r.status == ReadStatus::Failed) return r.error;
         ForEachLine(r.bytes, [&](std::string_view text) {
-            SplitCommaText(text, f);
+            if (!SplitBareCommaText(text, f)) {
+                SplitCommaText(text, quoted);
+                f.assign(quoted.begin(), quoted.end());
+            }
             if (f.size() < 4) return;
             if (guess && wanted.contains(f[2])) CountFiling(f[1], f[2]);
             std::int32_t ymd = 0;

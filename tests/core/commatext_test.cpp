@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/CommaText.h"
@@ -45,8 +46,8 @@ struct SplitCase {
     Fields fields;
 };
 
-TEST(CommaTextSplit, FollowsTheReadingRules) {
-    const SplitCase cases[] = {
+const std::vector<SplitCase>& SplitCases() {
+    static const std::vector<SplitCase> cases = {
         {"written entry with empty memo",
          Sj("20240520,食費,昼食,800,"),
          {"20240520", Sj("食費"), Sj("昼食"), "800"}},
@@ -75,8 +76,32 @@ TEST(CommaTextSplit, FollowsTheReadingRules) {
         {"damaged pair stays one character", "\x81,b", {"\x81,b"}},
         {"lone lead byte at the end", "a\x81", {"a\x81"}},
         {"NUL ends the text", std::string("a,b\0,c", 6), {"a", "b"}},
+        {"quote after a NUL is not read", std::string("a b\0\"c", 6), {"a", "b"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitCommaText(c.line), c.fields) << c.name;
+    return cases;
+}
+
+TEST(CommaTextSplit, FollowsTheReadingRules) {
+    for (const auto& c : SplitCases()) EXPECT_EQ(SplitCommaText(c.line), c.fields) << c.name;
+}
+
+// Views into a line give the fields the copying split gives; a line with a double quote is left to it.
+Fields BareFields(std::string_view line, bool* split) {
+    std::vector<std::string_view> views = {"left from before"};
+    *split = SplitBareCommaText(line, views);
+    return *split ? Fields(views.begin(), views.end()) : Fields();
+}
+
+TEST(CommaTextSplit, BareLinesSplitIntoTheSameFieldsAsViews) {
+    for (const auto& c : SplitCases()) {
+        bool split = false;
+        const Fields fields = BareFields(c.line, &split);
+        const bool quoted = c.line.substr(0, c.line.find('\0')).find('"') != std::string::npos;
+        EXPECT_EQ(split, !quoted) << c.name;
+        if (split) {
+            EXPECT_EQ(fields, c.fields) << c.name;
+        }
+    }
 }
 
 // Builds random fields from whole CP932 characters, including every byte the quoting rule looks at.
@@ -106,6 +131,11 @@ TEST(CommaTextRoundTrip, JoinedFieldsSplitBackUnchanged) {
         if (expected.size() > 1 && expected.back().empty()) expected.pop_back();
         const std::string line = JoinCommaText(fields);
         ASSERT_EQ(SplitCommaText(line), expected) << "line: " << line;
+        bool split = false;
+        const Fields bare = BareFields(line, &split);
+        if (split) {
+            ASSERT_EQ(bare, expected) << "line: " << line;
+        }
     }
 }
 
