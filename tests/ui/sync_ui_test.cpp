@@ -23,10 +23,12 @@
 #include "core/Folders.h"
 #include "core/LastSeen.h"
 #include "core/LedgerLocation.h"
+#include "planning/FixedCost.h"
 #include "ui/main/DayPageModel.h"
 #include "ui/main/DayPageView.h"
 #include "ui/main/Ledger.h"
 #include "ui/main/Tmainform.h"
+#include "ui/planning/Tfixedpostform.h"
 #include "ui/sync/Tlocationform.h"
 #include "ui/sync/Tmergeform.h"
 
@@ -166,6 +168,24 @@ TEST_F(SyncUiTest, AnEditOverALineChangedOutsideIsSettledInTheMergeWindow) {
     EXPECT_EQ(MonthBytes(), Sj(kLunch900));
 }
 
+// A step on the shown day, then the other computer's line on it, taken in by the page: undoing the step would
+// drop that line, so it is refused as for any outside change, and the file keeps both computers' lines.
+TEST_F(SyncUiTest, AnUndoOverADayTheOtherComputerChangedIsRefused) {
+    WriteFileBytes(Month(), Sj(kLunch));
+    Start();
+    form->LookAtSharedFiles();
+    TypeInto(form->grid(), 0, 2, QStringLiteral("900"));
+    ASSERT_FALSE(ledger().SavePage());
+    OutsideWrite(kLunch900 + kSoap);
+    ASSERT_TRUE(ledger().CheckSharedFiles().pageReloaded);
+
+    Press(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MonthBytes(), Sj(kLunch900 + kSoap));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("元に戻せません")));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("洗剤"));
+}
+
 // ---- conflict copies ----
 
 // At start-up with no memory of the file (a ledger just switched to, say): the lines of both sides, once.
@@ -208,6 +228,32 @@ TEST_F(SyncUiTest, AConflictingDayIsSettledInTheMergeWindowWithTheKeyboard) {
     EXPECT_FALSE(fs::exists(Copy()));
     EXPECT_EQ(Cell(1, 2), QStringLiteral("900"));
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Both computers posted the rent due while they were apart: the merge keeps it once, and the fixed costs
+// asked about after the merge find it posted, so nothing is offered again.
+TEST_F(SyncUiTest, ARentPostedOnBothComputersIsKeptOnceAndNotOfferedAgain) {
+    const std::string rent = "20240531,住居費,家賃,80000,\r\n";
+    FixedCost c;
+    c.category = Sj("住居費");
+    c.description = Sj("家賃");
+    c.amount = "80000";
+    c.day = 31;
+    c.startYear = 2024;
+    c.startMonth = 5;
+    ASSERT_FALSE(WriteFixedCosts(FixedCostFilePath(env.userDir()), {c}));
+    Conflict(kLunch + rent, rent + kSoap);
+    Start();
+    bool offered = false;
+    ModalScript script = WhenModal<Tfixedpostform>([&](Tfixedpostform&) {
+        offered = true;
+        Escape();
+    });
+    form->LookAtSharedFiles();
+    form->FixedCostCheck();
+    EXPECT_EQ(MonthBytes(), Sj(kLunch + rent + kSoap));
+    EXPECT_FALSE(fs::exists(Copy()));
+    EXPECT_FALSE(offered);
 }
 
 // Put off (Esc), the copy stays and the file is as it was; the same run does not ask again, the next start
