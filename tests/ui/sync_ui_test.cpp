@@ -4,6 +4,7 @@
 // reach the disk. Then the data-location window, driven with the keyboard alone.
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "core/AtomicFile.h"
 #include "core/Folders.h"
 #include "core/LastSeen.h"
+#include "categories/IconPack.h"
 #include "core/LedgerLocation.h"
 #include "planning/FixedCost.h"
 #include "ui/main/DayPageModel.h"
@@ -86,6 +88,20 @@ protected:
     ScriptedDialogs dialogs;
     std::unique_ptr<Tmainform> form;
 };
+
+// The icon scratch files are this computer's own: they go to its scratch folder, never into the ledger folder
+// a sync program carries.
+TEST_F(SyncUiTest, IconScratchFilesStayOutOfTheLedgerFolder) {
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(qRgb(0, 0, 200));
+    WriteFileBytes(env.userDir() / "pacs" / "blue.bmp", EncodeBmp(icon));
+    WriteFileBytes(env.userDir() / "ini.ini", "[ExtImg]\r\nnum=1\r\n0=blue.bmp\r\n");
+    Start();
+    EXPECT_TRUE(fs::exists(ledger().folders().scratch / "~temp.tmp"));
+    EXPECT_TRUE(fs::exists(ledger().folders().scratch / "~tempM.tmp"));
+    EXPECT_FALSE(fs::exists(env.userDir() / "~temp.tmp"));
+    EXPECT_FALSE(fs::exists(env.userDir() / "~tempM.tmp"));
+}
 
 // ---- a month file changed from outside ----
 
