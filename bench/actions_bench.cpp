@@ -411,6 +411,14 @@ std::vector<Row> Rows() {
          {},
          {},
          true},
+        // The look the watch takes every second when nothing changed: the stamps of every shared file.
+        {"look, nothing changed",
+         Shows::Nothing,
+         [](Bench& b) { b.main.LookAtSharedFiles(); },
+         {},
+         {},
+         false,
+         false},
         // The watch found the shown month's file changed by the other computer: the page shows its new line.
         {"month file changed outside",
          Shows::MainWindow,
