@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -250,6 +251,44 @@ void RecordStepOnce(Bench& b, Date day) {
     b.main.ledger().RecordDayChanges(QStringLiteral("記入"), std::move(changes));
 }
 
+// What a sync program does with the other computer's version of a file: a new file renamed over the name,
+// unseen by this program's own write path.
+void WriteFromOutside(const fs::path& file, const std::string& bytes) {
+    const fs::path tmp = file.parent_path() / (".outside-" + file.filename().string());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    fs::rename(tmp, file);
+}
+
+// The shown month's file as the bench generated it, and with one more line of the other computer's on the
+// shown day: the ledger's reaction to a changed file or a conflict copy is timed on each.
+struct OutsideChange {
+    fs::path month, copy;
+    std::string original;
+    int round = 0;
+
+    explicit OutsideChange(const Folders& f)
+        : month(f.data / "201406.csv"), copy(f.data / "201406.sync-conflict-20140614-101010-ABCDEFG.csv") {
+        original = ReadWholeFile(month, FileKind::MonthFile).bytes;
+    }
+    // One line more on the shown day, a new one each time.
+    std::string Added(const char* who) {
+        return original + "20140614," + ExpenseCategory(0) + "," + who + "," + std::to_string(100 + ++round) +
+               ",\r\n";
+    }
+};
+OutsideChange& Outside(Bench& b) {
+    static OutsideChange change(b.main.ledger().folders());
+    return change;
+}
+// The month file put back as generated, and taken in untimed.
+void PutBack(Bench& b) {
+    WriteFromOutside(Outside(b).month, Outside(b).original);
+    b.main.LookAtSharedFiles();
+}
+
 struct Row {
     const char* name;
     Shows shows;
@@ -372,6 +411,43 @@ std::vector<Row> Rows() {
          {},
          {},
          true},
+        // The look the watch takes every second when nothing changed: the stamps of every shared file.
+        {"look, nothing changed",
+         Shows::Nothing,
+         [](Bench& b) { b.main.LookAtSharedFiles(); },
+         {},
+         {},
+         false,
+         false},
+        // The watch found the shown month's file changed by the other computer: the page shows its new line.
+        {"month file changed outside",
+         Shows::MainWindow,
+         [](Bench& b) { b.main.LookAtSharedFiles(); },
+         [](Bench& b) {
+             PutBack(b);
+             WriteFromOutside(Outside(b).month, Outside(b).Added("outside"));
+         },
+         {},
+         false,
+         false},
+        // Both computers added a line to the shown day while apart; the sync program kept the other's version
+        // under the name and set this one's aside as a conflict copy: merged with no question, stored, the
+        // copy removed, the page showing both lines.
+        {"conflict copy merged", Shows::MainWindow, [](Bench& b) { b.main.LookAtSharedFiles(); },
+         [](Bench& b) {
+             PutBack(b);
+             const std::string own = Outside(b).Added("own");
+             if (WriteFileAtomic(Outside(b).month, own)) std::abort();  // this computer's save
+             WriteFromOutside(Outside(b).month, Outside(b).Added("outside"));
+             WriteFromOutside(Outside(b).copy, own);
+         },
+         [](Bench& b) {
+             if (fs::exists(Outside(b).copy)) {
+                 std::fprintf(stderr, "the conflict copy was not merged\n");
+                 std::abort();
+             }
+         },
+         false, false},
         // One step on the shown day, taken back and made again; then one in March, so each undo and redo
         // moves from the shown day (today) to that month.
         {"undo, same day (Ctrl+Z)", Shows::MainWindow,

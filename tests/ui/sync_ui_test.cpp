@@ -4,6 +4,7 @@
 // reach the disk. Then the data-location window, driven with the keyboard alone.
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,11 +23,14 @@
 #include "core/AtomicFile.h"
 #include "core/Folders.h"
 #include "core/LastSeen.h"
+#include "categories/IconPack.h"
 #include "core/LedgerLocation.h"
+#include "planning/FixedCost.h"
 #include "ui/main/DayPageModel.h"
 #include "ui/main/DayPageView.h"
 #include "ui/main/Ledger.h"
 #include "ui/main/Tmainform.h"
+#include "ui/planning/Tfixedpostform.h"
 #include "ui/sync/Tlocationform.h"
 #include "ui/sync/Tmergeform.h"
 
@@ -85,6 +89,20 @@ protected:
     std::unique_ptr<Tmainform> form;
 };
 
+// The icon scratch files are this computer's own: they go to its scratch folder, never into the ledger folder
+// a sync program carries.
+TEST_F(SyncUiTest, IconScratchFilesStayOutOfTheLedgerFolder) {
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(qRgb(0, 0, 200));
+    WriteFileBytes(env.userDir() / "pacs" / "blue.bmp", EncodeBmp(icon));
+    WriteFileBytes(env.userDir() / "ini.ini", "[ExtImg]\r\nnum=1\r\n0=blue.bmp\r\n");
+    Start();
+    EXPECT_TRUE(fs::exists(ledger().folders().scratch / "~temp.tmp"));
+    EXPECT_TRUE(fs::exists(ledger().folders().scratch / "~tempM.tmp"));
+    EXPECT_FALSE(fs::exists(env.userDir() / "~temp.tmp"));
+    EXPECT_FALSE(fs::exists(env.userDir() / "~tempM.tmp"));
+}
+
 // ---- a month file changed from outside ----
 
 TEST_F(SyncUiTest, AnOutsideChangeReachesThePageTheTotalsAndTheMemoryOfTheFile) {
@@ -97,6 +115,13 @@ TEST_F(SyncUiTest, AnOutsideChangeReachesThePageTheTotalsAndTheMemoryOfTheFile) 
     EXPECT_EQ(check.changed, std::vector<std::string>{"data/202405.csv"});
     EXPECT_TRUE(check.pageReloaded);
     EXPECT_EQ(Cell(1, 1), QStringLiteral("洗剤"));
+    // The watch's way: the page is shown anew and the cursor stays where the user left it.
+    form->grid()->setCurrentIndex(form->grid()->pageModel()->index(0, 2));
+    OutsideWrite(kOtherDay + kLunch);
+    form->LookAtSharedFiles();
+    EXPECT_EQ(form->grid()->currentIndex(), form->grid()->pageModel()->index(0, 2));
+    OutsideWrite(kOtherDay + kLunch + kSoap);
+    form->LookAtSharedFiles();
     EXPECT_EQ(ledger().DayTotal().total, -1198 * kYen);
     EXPECT_EQ(ledger().MonthTotal().total, -2398 * kYen);
     // Seen once: the next look finds nothing new, and a save of the untouched page writes nothing else.
@@ -159,6 +184,24 @@ TEST_F(SyncUiTest, AnEditOverALineChangedOutsideIsSettledInTheMergeWindow) {
     EXPECT_EQ(MonthBytes(), Sj(kLunch900));
 }
 
+// A step on the shown day, then the other computer's line on it, taken in by the page: undoing the step would
+// drop that line, so it is refused as for any outside change, and the file keeps both computers' lines.
+TEST_F(SyncUiTest, AnUndoOverADayTheOtherComputerChangedIsRefused) {
+    WriteFileBytes(Month(), Sj(kLunch));
+    Start();
+    form->LookAtSharedFiles();
+    TypeInto(form->grid(), 0, 2, QStringLiteral("900"));
+    ASSERT_FALSE(ledger().SavePage());
+    OutsideWrite(kLunch900 + kSoap);
+    ASSERT_TRUE(ledger().CheckSharedFiles().pageReloaded);
+
+    Press(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MonthBytes(), Sj(kLunch900 + kSoap));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("元に戻せません")));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("洗剤"));
+}
+
 // ---- conflict copies ----
 
 // At start-up with no memory of the file (a ledger just switched to, say): the lines of both sides, once.
@@ -201,6 +244,32 @@ TEST_F(SyncUiTest, AConflictingDayIsSettledInTheMergeWindowWithTheKeyboard) {
     EXPECT_FALSE(fs::exists(Copy()));
     EXPECT_EQ(Cell(1, 2), QStringLiteral("900"));
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Both computers posted the rent due while they were apart: the merge keeps it once, and the fixed costs
+// asked about after the merge find it posted, so nothing is offered again.
+TEST_F(SyncUiTest, ARentPostedOnBothComputersIsKeptOnceAndNotOfferedAgain) {
+    const std::string rent = "20240531,住居費,家賃,80000,\r\n";
+    FixedCost c;
+    c.category = Sj("住居費");
+    c.description = Sj("家賃");
+    c.amount = "80000";
+    c.day = 31;
+    c.startYear = 2024;
+    c.startMonth = 5;
+    ASSERT_FALSE(WriteFixedCosts(FixedCostFilePath(env.userDir()), {c}));
+    Conflict(kLunch + rent, rent + kSoap);
+    Start();
+    bool offered = false;
+    ModalScript script = WhenModal<Tfixedpostform>([&](Tfixedpostform&) {
+        offered = true;
+        Escape();
+    });
+    form->LookAtSharedFiles();
+    form->FixedCostCheck();
+    EXPECT_EQ(MonthBytes(), Sj(kLunch + rent + kSoap));
+    EXPECT_FALSE(fs::exists(Copy()));
+    EXPECT_FALSE(offered);
 }
 
 // Put off (Esc), the copy stays and the file is as it was; the same run does not ask again, the next start

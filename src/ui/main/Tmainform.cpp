@@ -209,6 +209,12 @@ void Tmainform::BuildControls() {
         return choices;
     });
     connect(ledger_, &Ledger::sharedFilesChecked, this, &Tmainform::FollowSharedFiles);
+    // Where the cursor stood before the page was last put in anew: a page that follows the other computer's
+    // lines keeps it there.
+    connect(ledger_->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QModelIndex at = maingrid_->currentIndex();
+        cellBeforeReset_ = at.isValid() ? std::pair{at.row(), at.column()} : std::pair{0, 0};
+    });
 }
 
 void Tmainform::BuildMenus() {
@@ -544,7 +550,12 @@ void Tmainform::FollowSharedFiles(const SharedFilesCheck& check) {
     const bool months = std::any_of(check.changed.begin(), check.changed.end(),
                                     [](const std::string& p) { return p.starts_with("data/"); });
     if (months && searchWindow_) searchWindow_->MonthFilesChanged();
-    if (check.pageReloaded) maingrid_->viewport()->update();
+    if (check.pageReloaded) {
+        const int rows = ledger_->model()->rowCount();
+        maingrid_->setCurrentIndex(
+            ledger_->model()->index(std::min(cellBeforeReset_.first, rows - 1), cellBeforeReset_.second));
+        maingrid_->viewport()->update();
+    }
 }
 
 void Tmainform::Refocus() {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 #include "core/Dates.h"
@@ -149,4 +150,5 @@ private:
     Tsimeform* closingDayDialog_ = nullptr;
     Tlocationform* locationWindow_ = nullptr;
     Tmergeform* mergeWindow_ = nullptr;
+    std::pair<int, int> cellBeforeReset_{0, 0};  // row, column
 };

@@ -52,7 +52,7 @@ Tlocationform::Tlocationform(QWidget* parent)
     move_->setToolTip(QStringLiteral("すべてのデータを選んだフォルダーに移します"));
     switch_->setToolTip(QStringLiteral("選んだフォルダーにある家計簿を使います"));
     for (QPushButton* b : {move_, switch_}) b->setAccessibleDescription(b->toolTip());
-    const int y = kHeight - 44;
+    const int y = kHeight - 54;  // inside the skin's panel
     move_->setGeometry(kMargin, y, 150, 26);
     switch_->setGeometry(kMargin + 158, y, 170, 26);
     close_->setGeometry(kWidth - kMargin - 76, y, 76, 26);

@@ -14,7 +14,7 @@ class Tlocationform : public SkinnedDialog {
     Q_OBJECT
 public:
     static constexpr int kWidth = 560;
-    static constexpr int kHeight = 230;
+    static constexpr int kHeight = 240;
     enum Choice { kClosed = 0, kMove, kSwitch };
 
     explicit Tlocationform(QWidget* parent = nullptr);

@@ -53,10 +53,11 @@ QTableWidget* LineTable(QWidget* parent, const QString& name) {
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move between lines
     t->setWordWrap(false);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the memo column takes what is left
     t->setStyleSheet(
         QStringLiteral("QTableWidget { gridline-color: rgb(216, 216, 216); "
                        "border: 1px solid rgb(200, 209, 224); background: white; }"));
-    const int widths[] = {40, 80, 100, 70};
+    const int widths[] = {36, 72, 90, 66};
     for (int c = 0; c < 4; ++c) t->setColumnWidth(c, widths[c]);
     return t;
 }
@@ -89,15 +90,15 @@ Tmergeform::Tmergeform(QWidget* parent)
     theirs_ = LineTable(this, QStringLiteral("競合コピーの記入"));
     ours_->setObjectName(QStringLiteral("oursLines"));
     theirs_->setObjectName(QStringLiteral("theirsLines"));
-    ours_->setGeometry(kMargin, 102, half, kHeight - 102 - 52);
-    theirs_->setGeometry(kMargin + half + kGap, 102, half, kHeight - 102 - 52);
+    ours_->setGeometry(kMargin, 102, half, kHeight - 102 - 66);
+    theirs_->setGeometry(kMargin + half + kGap, 102, half, kHeight - 102 - 66);
     oursLabel_->setBuddy(ours_);
     theirsLabel_->setBuddy(theirs_);
 
     decide_ = new QPushButton(QStringLiteral("決定"), this);
     later_ = new QPushButton(QStringLiteral("あとで"), this);
     decide_->setDefault(true);
-    const int buttonY = kHeight - 40;
+    const int buttonY = kHeight - 54;  // inside the skin's panel
     later_->setGeometry(kWidth - kMargin - 96, buttonY, 96, 26);
     decide_->setGeometry(kWidth - kMargin - 96 - 8 - 76, buttonY, 76, 26);
     connect(decide_, &QPushButton::clicked, this, &QDialog::accept);

@@ -18,7 +18,7 @@ class QTableWidget;
 class Tmergeform : public SkinnedDialog {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 720;
+    static constexpr int kWidth = 780;
     static constexpr int kHeight = 420;
 
     explicit Tmergeform(QWidget* parent = nullptr);
