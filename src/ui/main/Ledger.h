@@ -28,7 +28,7 @@
 #include "ui/main/History.h"
 
 class DayPageModel;
-class QFileSystemWatcher;
+class FolderWatch;
 class QTimer;
 
 // What a step on the page met: the files that failed, in the order they failed, and whether it went through
@@ -217,7 +217,7 @@ private:
     std::vector<FileError> ownWriteErrors_;  // this computer's memory of a write could not be kept
     std::function<bool()> editing_;
     Settler settler_;
-    QFileSystemWatcher* watch_ = nullptr;
+    FolderWatch* watch_ = nullptr;
     QTimer* lookTimer_ = nullptr;
     QTimer* settleTimer_ = nullptr;
 };

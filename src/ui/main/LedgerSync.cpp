@@ -1,6 +1,5 @@
 // The ledger's part in living in a folder a sync program keeps in step: saving a page over a day another
 // computer changed, noticing files changed from outside, and merging conflict copies.
-#include <QFileSystemWatcher>
 #include <QString>
 #include <QTimer>
 
@@ -13,6 +12,7 @@
 #include "core/LedgerFiles.h"
 #include "core/MonthFile.h"
 #include "ui/main/DayPageModel.h"
+#include "ui/main/FolderWatch.h"
 #include "ui/main/Ledger.h"
 
 namespace fs = std::filesystem;
@@ -276,10 +276,9 @@ void Ledger::StartWatching() {
     settleTimer_->setSingleShot(true);
     settleTimer_->setInterval(kSettleMs);
     connect(settleTimer_, &QTimer::timeout, this, &Ledger::LookFromWatch);
-    watch_ = new QFileSystemWatcher(this);
-    for (const fs::path& dir : {folders_.user, folders_.data})
-        watch_->addPath(QString::fromStdString(dir.string()));
-    connect(watch_, &QFileSystemWatcher::directoryChanged, settleTimer_, qOverload<>(&QTimer::start));
+    watch_ = new FolderWatch(this);
+    for (const fs::path& dir : {folders_.user, folders_.data}) watch_->Add(dir);
+    connect(watch_, &FolderWatch::changed, settleTimer_, qOverload<>(&QTimer::start));
 }
 
 void Ledger::LookFromWatch() {
