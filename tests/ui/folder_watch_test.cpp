@@ -28,7 +28,9 @@ TEST(FolderWatch, EachChangeOfAnEntryIsTold) {
          }},
         {"a file removed", [](const fs::path& dir) { fs::remove(dir / "old.csv"); }},
         {"a file's permissions changed",
-         [](const fs::path& dir) { fs::permissions(dir / "keep.csv", fs::perms::owner_read | fs::perms::owner_write); }},
+         [](const fs::path& dir) {
+             fs::permissions(dir / "keep.csv", fs::perms::owner_read | fs::perms::owner_write);
+         }},
     };
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());

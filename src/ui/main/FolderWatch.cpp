@@ -20,8 +20,8 @@ FolderWatch::~FolderWatch() {
 }
 
 bool FolderWatch::Add(const std::filesystem::path& folder) {
-    // An entry made, removed or renamed (a sync program's atomic write among them), a change of attributes, and
-    // the folder itself removed or moved.
+    // An entry made, removed or renamed (a sync program's atomic write among them), a change of attributes,
+    // and the folder itself removed or moved.
     constexpr uint32_t kEvents = IN_ATTRIB | IN_MOVE | IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
     return fd_ >= 0 && inotify_add_watch(fd_, folder.c_str(), kEvents) >= 0;
 }
