@@ -165,10 +165,10 @@ std::vector<std::string> SettleDay(const DayConflict& conflict, const DayChoice&
     return Strings(Union(kept(conflict.ours, choice.ours), kept(conflict.theirs, choice.theirs)));
 }
 
-PageMerge MergePageIntoFile(std::string_view fileNow, Date date, const std::vector<std::string>& baseLines,
-                            const DayPage& page) {
-    const DayMerge day =
-        MergeDayLines(FormatYmd(date), baseLines, PageLines(date, page), DayLinesIn(fileNow, date));
+namespace {
+
+// The file with the day's merged lines in place, or the conflict that keeps it from being written.
+PageMerge SettledPage(std::string_view fileNow, Date date, const DayMerge& day) {
     PageMerge m;
     if (day.conflict)
         m.conflict = day.conflict;
@@ -177,15 +177,19 @@ PageMerge MergePageIntoFile(std::string_view fileNow, Date date, const std::vect
     return m;
 }
 
+}  // namespace
+
+PageMerge MergePageIntoFile(std::string_view fileNow, Date date, const std::vector<std::string>& baseLines,
+                            const DayPage& page) {
+    return SettledPage(
+        fileNow, date,
+        MergeDayLines(FormatYmd(date), baseLines, PageLines(date, page), DayLinesIn(fileNow, date)));
+}
+
 PageMerge MergeShownDay(std::string_view fileNow, Date date, const DayPage& base, const DayPage& page) {
-    const DayMerge day = MergeDayLines(FormatYmd(date), PageLines(date, base), PageLines(date, page),
-                                       PageLines(date, DayPageFromMonthBytes(fileNow, date)));
-    PageMerge m;
-    if (day.conflict)
-        m.conflict = day.conflict;
-    else
-        m.fileLines = ReplaceDayLines(SplitLines(fileNow), date, day.lines);
-    return m;
+    return SettledPage(fileNow, date,
+                       MergeDayLines(FormatYmd(date), PageLines(date, base), PageLines(date, page),
+                                     PageLines(date, DayPageFromMonthBytes(fileNow, date))));
 }
 
 MonthMerge MonthMerge::Of(std::optional<std::string_view> base, std::string_view ours,

@@ -11,6 +11,17 @@ const QColor kTotalBackground(244, 246, 250);
 const QColor kNotOverBackground(255, 248, 226);
 const QColor kLastYearText(96, 96, 96);
 
+// What a line's kind gives both its cells and its heading: last year's figures grey, this year's totals bold.
+QVariant LineLook(YearLineKind kind, int role) {
+    if (role == Qt::ForegroundRole) return kind == YearLineKind::LastYear ? kLastYearText : QColor(Qt::black);
+    if (role == Qt::FontRole && kind == YearLineKind::ThisYear) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    return {};
+}
+
 }  // namespace
 
 void YearSheetModel::SetSheet(const YearSheet& sheet, const CategoryPictures* pictures) {
@@ -75,17 +86,8 @@ QVariant YearSheetModel::data(const QModelIndex& index, int role) const {
             if (c < kYearMonths && notOver_[c]) return kNotOverBackground;
             if (row.kind != YearLineKind::Category) return kTotalBackground;
             return {};
-        case Qt::ForegroundRole:
-            return row.kind == YearLineKind::LastYear ? kLastYearText : QColor(Qt::black);
-        case Qt::FontRole:
-            if (row.kind == YearLineKind::ThisYear) {
-                QFont bold;
-                bold.setBold(true);
-                return bold;
-            }
-            return {};
         default:
-            return {};
+            return LineLook(row.kind, role);
     }
 }
 
@@ -115,16 +117,7 @@ QVariant YearSheetModel::headerData(int section, Qt::Orientation o, int role) co
             return row.picture.isNull() ? QVariant() : QVariant(row.picture);
         case Qt::BackgroundRole:
             return row.kind == YearLineKind::Category ? QVariant() : QVariant(kTotalBackground);
-        case Qt::ForegroundRole:
-            return row.kind == YearLineKind::LastYear ? kLastYearText : QColor(Qt::black);
-        case Qt::FontRole:
-            if (row.kind == YearLineKind::ThisYear) {
-                QFont bold;
-                bold.setBold(true);
-                return bold;
-            }
-            return {};
         default:
-            return {};
+            return LineLook(row.kind, role);
     }
 }
