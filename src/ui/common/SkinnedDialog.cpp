@@ -1,5 +1,6 @@
 #include "ui/common/SkinnedDialog.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -77,6 +78,10 @@ void SkinnedDialog::showEvent(QShowEvent* e) {
         move(g.center() - QPoint(width() / 2, height() / 2));
     }
     QDialog::showEvent(e);
+    // Opened from a window of ours that has the focus, this one is the window the desktop activates next.
+    // Counting it active before its first paint makes that paint the final one: otherwise the focus, arriving
+    // just after, paints the window's grid a second time.
+    if (QApplication::activeWindow()) QApplication::setActiveWindow(this);
     activateWindow();
 }
 

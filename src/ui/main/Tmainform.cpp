@@ -392,7 +392,8 @@ void Tmainform::BudgetClick() {
 }
 
 void Tmainform::YearClick() {
-    RunYearSheet(*ledger_, *yearWindow(), *summaryWindow(), this);
+    RunYearSheet(
+        *ledger_, *yearWindow(), [this]() -> Tgraphform& { return *summaryWindow(); }, this);
     Refocus();
 }
 

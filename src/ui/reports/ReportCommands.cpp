@@ -17,9 +17,9 @@ void RunMonthSummary(Ledger& ledger, Tgraphform& window, QWidget* parent) {
     window.Execute(ReportSourcesOf(ledger), ledger.shownDate());
 }
 
-void RunYearSheet(Ledger& ledger, Tyearform& window, Tgraphform& summary, QWidget* parent) {
+void RunYearSheet(Ledger& ledger, Tyearform& window, std::function<Tgraphform&()> summary, QWidget* parent) {
     if (!TellPageResult(parent, ledger.SaveAndReloadPage())) return;
     const ReportSources sources = ReportSourcesOf(ledger);
     window.Execute(sources, ledger.folders().user, ledger.shownDate(),
-                   [&summary, sources](Date month) { summary.Execute(sources, month); });
+                   [&summary, sources](Date month) { summary().Execute(sources, month); });
 }
