@@ -79,35 +79,16 @@ if [ "$peer" = 1 ] && ! command -v homebank >/dev/null; then
   fi
 fi
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+# shellcheck source=bench/xvfb_env.sh
+source bench/xvfb_env.sh
 cc -O2 -o "$work/mapwait" bench/startup_mapwait.c -lxcb
-
-# A display number nobody uses.
-disp=87
-while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$((disp + 1)); done
-Xvfb ":$disp" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.05; done
 
 # Private users: mimosa-ledger's folder with the default category list (empty) or with 20 years of data ending
 # this year, and empty settings for HomeBank.
 user=QMW/mimosa_ledger2
-mkdir -p "$work/home" "$work/empty/$user" "$work/years/$user" "$work/run"
-chmod 700 "$work/run"
+mkdir -p "$work/empty/$user" "$work/years/$user"
 cp assets/setting.dat "$work/empty/$user/"
 echo "data: $("$root/build-bench/bench/generate_ledger" "$work/years/$user" 20 "$(date +%Y)" "$work/years.xhb")"
-runenv() {  # the environment of one start: a fresh HOME, and the user folder given
-  echo env -i PATH="$PATH" HOME="$work/home" DISPLAY=":$disp" XDG_DATA_HOME="$1" \
-    XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" LANG="${LANG:-C.UTF-8}"
-}
 
 if [ "$order" = 1 ]; then
   # shellcheck disable=SC2046

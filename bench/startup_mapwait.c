@@ -26,11 +26,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-static double NowMs(void) {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
+#include "child_process.h"
 
 static xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, (uint16_t)strlen(name), name), NULL);
@@ -65,30 +61,6 @@ static long RssKib(pid_t pid) {
         if (sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
     fclose(f);
     return kib;
-}
-
-/* The main thread's time on a processor and waiting for one, in ms (both 0 without schedstat). */
-static void SchedMs(pid_t pid, double* cpuMs, double* waitMs) {
-    char path[64];
-    unsigned long long run = 0, wait = 0;
-    snprintf(path, sizeof path, "/proc/%d/task/%d/schedstat", (int)pid, (int)pid);
-    FILE* f = fopen(path, "r");
-    if (f) {
-        if (fscanf(f, "%llu %llu", &run, &wait) != 2) run = wait = 0;
-        fclose(f);
-    }
-    *cpuMs = run / 1e6;
-    *waitMs = wait / 1e6;
-}
-
-static void EndChild(pid_t pid) {
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, NULL, WNOHANG) == pid) return;
-        nanosleep(&(struct timespec){0, 10000000L}, NULL);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, NULL, 0);
 }
 
 int main(int argc, char** argv) {

@@ -30,34 +30,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-static double NowMs(void) {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-static void SchedMs(pid_t pid, double* cpuMs, double* waitMs) {
-    char path[64];
-    unsigned long long run = 0, wait = 0;
-    snprintf(path, sizeof path, "/proc/%d/task/%d/schedstat", (int)pid, (int)pid);
-    FILE* f = fopen(path, "r");
-    if (f) {
-        if (fscanf(f, "%llu %llu", &run, &wait) != 2) run = wait = 0;
-        fclose(f);
-    }
-    *cpuMs = run / 1e6;
-    *waitMs = wait / 1e6;
-}
-
-static void EndChild(pid_t pid) {
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, NULL, WNOHANG) == pid) return;
-        nanosleep(&(struct timespec){0, 10000000L}, NULL);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, NULL, 0);
-}
+#include "child_process.h"
 
 /* The keycode that gives keysym without a shift level, or 0. */
 static xcb_keycode_t Keycode(xcb_connection_t* c, xcb_keysym_t sym) {

@@ -43,26 +43,12 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMIMOSA_BUILD_BENCH=ON -DM
 cmake --build build-bench --target mimosa-ledger generate_ledger -j"$(nproc)" >/dev/null
 [ -n "$prog" ] || prog=$root/build-bench/mimosa-ledger
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+# shellcheck source=bench/xvfb_env.sh
+source bench/xvfb_env.sh
 cc -O2 -o "$work/window_open" bench/window_open.c -lxcb -lxcb-damage -lxcb-xtest
 
-# A display number nobody uses; no reset when a client leaves (see startup.sh).
-disp=87
-while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$((disp + 1)); done
-Xvfb ":$disp" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.05; done
-
 user=QMW/mimosa_ledger2
-mkdir -p "$work/home" "$work/years/$user" "$work/run"
-chmod 700 "$work/run"
+mkdir -p "$work/years/$user"
 cp assets/setting.dat "$work/years/$user/"
 echo "data: $("$root/build-bench/bench/generate_ledger" "$work/years/$user" 20 "$(date +%Y)")"
 
@@ -77,10 +63,8 @@ fi
 measure() {
   local out
   for _ in 1 2 3; do
-    if out=$(env -i PATH="$PATH" HOME="$work/home" DISPLAY=":$disp" XDG_DATA_HOME="$work/years" \
-               XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
-               XDG_RUNTIME_DIR="$work/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" \
-               LANG="${LANG:-C.UTF-8}" "$work/window_open" -k "$1" -- "$2" 2>>"$work/stderr.log"); then
+    # shellcheck disable=SC2046
+    if out=$($(runenv "$work/years") "$work/window_open" -k "$1" -- "$2" 2>>"$work/stderr.log"); then
       echo "$out" | sed -E 's/.*last_ms=([0-9.]+).*cpu_ms=([0-9.]+).*/\1 \2/'
       return 0
     fi
@@ -93,7 +77,7 @@ measure() {
 for ((r = 0; r < runs; r++)); do
   for key in "${keys[@]}"; do
     for p in "${!progs[@]}"; do
-      echo "$(measure "$key" "${progs[$p]}")" >>"$work/$p.$key"
+      measure "$key" "${progs[$p]}" >>"$work/$p.$key"
     done
   done
   printf '.' >&2

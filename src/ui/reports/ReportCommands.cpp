@@ -21,5 +21,5 @@ void RunYearSheet(Ledger& ledger, Tyearform& window, std::function<Tgraphform&()
     if (!TellPageResult(parent, ledger.SaveAndReloadPage())) return;
     const ReportSources sources = ReportSourcesOf(ledger);
     window.Execute(sources, ledger.folders().user, ledger.shownDate(),
-                   [&summary, sources](Date month) { summary().Execute(sources, month); });
+                   [summary, sources](Date month) { summary().Execute(sources, month); });
 }
